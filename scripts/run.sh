@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the hub from the build's
+# application directory (under Xvfb when there is no display).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+./scripts/setup.sh
+build_dir="${KELTO_BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build_dir" -j "$(nproc)"
+exe="$build_dir/KeltoLumra/Kelto Lumra"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run: no display found; starting the hub under Xvfb"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$exe" "$@"
+fi
+exec "$exe" "$@"
