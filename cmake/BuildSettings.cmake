@@ -16,3 +16,31 @@ configure_file("${CMAKE_SOURCE_DIR}/cmake/BuildSettings.h.in"
                "${KELTO_GENERATED_INCLUDE_DIR}/kelto/BuildSettings.h" @ONLY)
 add_library(kelto_build_settings INTERFACE)
 target_include_directories(kelto_build_settings INTERFACE "${KELTO_GENERATED_INCLUDE_DIR}")
+
+# Analytics collector hosts (port 3012, path fixed in code) and the public-IP
+# echo service (plain HTTP, answers with the caller's address as text).
+set(KELTO_TRACK_PRIMARY_HOST "track.keltolumra.com" CACHE STRING "Analytics upload host for clients in China")
+set(KELTO_TRACK_SECONDARY_HOST "track-global.keltolumra.com" CACHE STRING "Analytics upload host for all other clients")
+set(KELTO_PUBLIC_IP_URL "http://ip.keltolumra.com/" CACHE STRING "Public-IP echo service address (plain HTTP)")
+
+# Program constants: the support-page host of the legal pages, the maker's two
+# site hosts and its social-media pages.
+set(KELTO_SUPPORT_PAGE_HOST "support.keltolumra.com" CACHE STRING "Host of the privacy-policy and service-agreement pages")
+set(KELTO_SITE_HOST_CN "www.keltolumra.cn" CACHE STRING "The maker's Chinese site host")
+set(KELTO_SITE_HOST_GLOBAL "www.keltolumra.com" CACHE STRING "The maker's international site host")
+set(KELTO_BILIBILI_URL "https://space.bilibili.com/keltolumra" CACHE STRING "The maker's Bilibili page")
+set(KELTO_DISCORD_URL "https://discord.gg/keltolumra" CACHE STRING "The maker's Discord invitation")
+set(KELTO_DOUYIN_URL "https://www.douyin.com/user/keltolumra" CACHE STRING "The maker's Douyin page")
+set(KELTO_FACEBOOK_URL "https://www.facebook.com/keltolumra" CACHE STRING "The maker's Facebook page")
+set(KELTO_INSTAGRAM_URL "https://www.instagram.com/keltolumra" CACHE STRING "The maker's Instagram page")
+set(KELTO_TWITTER_URL "https://twitter.com/keltolumra" CACHE STRING "The maker's Twitter page")
+set(KELTO_WEIBO_URL "https://weibo.com/keltolumra" CACHE STRING "The maker's Weibo page")
+set(KELTO_XIAOHONGSHU_URL "https://www.xiaohongshu.com/user/profile/keltolumra" CACHE STRING "The maker's Xiaohongshu profile")
+set(KELTO_YOUTUBE_URL "https://www.youtube.com/@keltolumra" CACHE STRING "The maker's YouTube channel")
+
+# Settings appended below the first configure_file above would come out empty
+# on a fresh configure: generate the header once more at the end of the
+# top-level configure, when every setting of this file is defined.
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL configure_file
+    "${CMAKE_SOURCE_DIR}/cmake/BuildSettings.h.in"
+    "${KELTO_GENERATED_INCLUDE_DIR}/kelto/BuildSettings.h" @ONLY)

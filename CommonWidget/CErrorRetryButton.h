@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+// 77 x 32 retry picture button of the update dialog's error state. The image
+// is its own style sheet (class-name selector); it keeps the hover look after
+// a click until the pointer leaves. Emits on the left release.
+class CErrorRetryButton : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CErrorRetryButton(QWidget *parent = nullptr);
+
+signals:
+    void signalClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_defaultSheet;
+    QString m_hoverSheet;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+
+// Social-link icon of the settings page. The type (0..11) picks the images
+// and is what the left press reports. Type 3 (WeChat) ignores every event:
+// its owner drives its look through the three WeChat operations.
+class CIconButton : public QWidget
+{
+    Q_OBJECT
+public:
+    CIconButton(int iconType, const QSize &size, QWidget *parent = nullptr);
+
+    void setWechatDefaultStyle();
+    void setWechatHoverStyle();
+    void setWechatClickedStyle();
+
+signals:
+    void signalClicked(int iconType);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Entry 3 * type + look, look 0 default, 1 hover, 2 clicked; an unknown
+    // type shows nothing.
+    QString sheet(int type, int lookIndex) const;
+
+    QStringList m_sheets;
+    int m_type;
+    QLabel *m_label;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The device page's main action button (246 x 42). It shows "start using"
+// when the device is connected or in use, "start connecting" otherwise, and
+// reports the device it was last given on the left release: uid, connected,
+// in use. The owner decides from the flags what the click means.
+class CStartConnectButton : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CStartConnectButton(QWidget *parent = nullptr);
+
+    void setState(const QString &uid, bool connected, bool inUse);
+
+signals:
+    void signalClicked(QString uid, bool connected, bool inUse);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label;
+    QString m_uid;
+    bool m_inUse = false;
+    bool m_connected = false;
+    QString m_defaultSheet;
+    QString m_hoverSheet;
+    QString m_clickedSheet;
+    QString m_normalLabelSheet;
+    QString m_hoverLabelSheet;
+    QString m_pressedLabelSheet;
+};

@@ -1,0 +1,91 @@
+#include "CommonWidget/CSupportDeviceButton.h"
+
+#include "CommonWidget/ButtonPaint.h"
+#include "CommonWidget/WidgetLook.h"
+#include "core/TranslationKeys.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+
+namespace look = kelto::widgets::look;
+
+CSupportDeviceButton::CSupportDeviceButton(QWidget *parent)
+    : QWidget(parent)
+    , m_iconDefaultSheet(look::labelImageSheet(":/resource/image/CommonWidget/ButtonWidget/CSupportDeviceButton_icon_default_4x.png"))
+    , m_iconHoverSheet(look::labelImageSheet(":/resource/image/CommonWidget/ButtonWidget/CSupportDeviceButton_icon_hover_4x.png"))
+    , m_textNormalSheet(look::labelTextSheet(16, QStringLiteral("rgba(255, 255, 255, 0.6)")))
+    , m_textHoverSheet(look::labelTextSheet(16, QString::fromLatin1(look::kWhite)))
+    , m_iconLabel(new QLabel(this))
+    , m_textLabel(new QLabel(this))
+{
+    setFixedHeight(40);
+    m_iconLabel->setGeometry(13, 8, 24, 24);
+    m_iconLabel->setStyleSheet(m_iconDefaultSheet);
+    m_textLabel->setText(look::text(KeltoLumra_CSupportDeviceButton_Text));
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_textLabel->setStyleSheet(m_textNormalSheet);
+    layoutText();
+    look::installPointerRule(this);
+}
+
+void CSupportDeviceButton::layoutText()
+{
+    m_textLabel->adjustSize();
+    const int t = m_textLabel->width();
+    m_textLabel->setGeometry(41, 8, t + 4, 24);
+    setFixedWidth(t + 53);
+}
+
+void CSupportDeviceButton::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    layoutText();
+}
+
+void CSupportDeviceButton::showLook(int state, bool hoverLook)
+{
+    m_state = state;
+    m_iconLabel->setStyleSheet(hoverLook ? m_iconHoverSheet : m_iconDefaultSheet);
+    m_textLabel->setStyleSheet(hoverLook ? m_textHoverSheet : m_textNormalSheet);
+    update();
+}
+
+void CSupportDeviceButton::resetState()
+{
+    showLook(0, false);
+}
+
+bool CSupportDeviceButton::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool result = QWidget::eventFilter(watched, event);
+    if (watched != this)
+        return result;
+    switch (look::pointerEvent(event)) {
+    case look::PointerEvent::Press:
+        showLook(2, true);
+        emit signalClicked();
+        break;
+    case look::PointerEvent::HoverEnter:
+        if (m_state != 2)
+            showLook(1, true);
+        break;
+    case look::PointerEvent::HoverLeave:
+        if (m_state != 2)
+            showLook(0, false);
+        break;
+    case look::PointerEvent::Release:
+    case look::PointerEvent::None:
+        break;
+    }
+    return result;
+}
+
+void CSupportDeviceButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    look::paintStyleSheet(this, painter);
+    look::setButtonRenderHints(painter);
+    static const QColor fills[3] = {look::white(25), look::white(76), QColor(look::kAccent)};
+    look::fillShape(painter, look::chamferedHexagon(rect(), m_chamfer), fills[m_state]);
+}

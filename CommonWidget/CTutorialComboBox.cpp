@@ -1,0 +1,238 @@
+#include "CommonWidget/CTutorialComboBox.h"
+
+#include "CommonWidget/CCustomScrollBar.h"
+#include "CommonWidget/WidgetLook.h"
+#include "common/CDpiPixmapWidget.h"
+#include "core/TranslationKeys.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+enum Look { Closed = 0, Hover = 1, Open = 2 };
+const QString kArrowDefault = QStringLiteral("://resource/image/TutorialPage/switchButton_default.svg");
+const QString kArrowHover = QStringLiteral("://resource/image/TutorialPage/switchButton_hover.svg");
+const QString kArrowClicked = QStringLiteral("://resource/image/TutorialPage/switchButton_clicked.svg");
+const QString kPopupBackground = QStringLiteral("://resource/image/TutorialPage/CTutorialComboBoxPopup_background_4x.png");
+const QString kAccent = QStringLiteral("#FF5500");
+constexpr int kRowPitch = 40;
+constexpr int kVisibleRows = 5;
+} // namespace
+
+namespace look = kelto::widgets::look;
+
+CTutorialComboBoxButton::CTutorialComboBoxButton(QWidget *parent)
+    : QWidget(parent)
+    , m_textSheets{look::labelTextSheet(16, QStringLiteral("#6F6F6F")), look::labelTextSheet(16, QStringLiteral("#FFFFFF")),
+                   look::labelTextSheet(16, kAccent)}
+    , m_arrowSheets{look::labelImageSheet(kArrowDefault), look::labelImageSheet(kArrowHover),
+                    look::labelImageSheet(kArrowClicked)}
+{
+    const QString caption = look::text(KeltoLumra_TutorialComboBtn_Btn_Switch);
+    const int a = look::textAdvance(caption, 16);
+    setFixedSize(a + 28, 24);
+    m_textLabel = new QLabel(caption, this);
+    m_textLabel->setGeometry(0, 0, a, 24);
+    m_arrowLabel = new QLabel(this);
+    m_arrowLabel->setGeometry(a + 4, 0, 24, 24);
+    setLook(Closed);
+    look::installPointerRule(this);
+}
+
+void CTutorialComboBoxButton::setLook(int which)
+{
+    m_textLabel->setStyleSheet(m_textSheets[which]);
+    m_arrowLabel->setStyleSheet(m_arrowSheets[which]);
+}
+
+QString CTutorialComboBoxButton::textSheet() const
+{
+    return m_textLabel->styleSheet();
+}
+
+QString CTutorialComboBoxButton::arrowSheet() const
+{
+    return m_arrowLabel->styleSheet();
+}
+
+void CTutorialComboBoxButton::resetState()
+{
+    m_open = false;
+    setLook(Closed);
+}
+
+bool CTutorialComboBoxButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        switch (look::pointerEvent(event)) {
+        case look::PointerEvent::HoverEnter:
+            if (!m_open)
+                setLook(Hover);
+            break;
+        case look::PointerEvent::HoverLeave:
+            if (!m_open)
+                setLook(Closed);
+            break;
+        case look::PointerEvent::Press:
+            setLook(m_open ? Closed : Open);
+            m_open = !m_open;
+            emit signalClicked(m_open);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTutorialComboBoxButton::paintEvent(QPaintEvent *)
+{
+    look::paintStyleSheet(this);
+}
+
+CTutorialComboBoxItem::CTutorialComboBoxItem(QString text, QByteArray iconData, QWidget *parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_iconData(std::move(iconData))
+{
+    setFixedSize(171, 28);
+    if (!m_iconData.isEmpty())
+        m_icon.loadFromData(m_iconData);
+    look::installPointerRule(this);
+}
+
+void CTutorialComboBoxItem::setSelected(bool selected)
+{
+    m_selected = selected;
+    m_state = selected ? 2 : 0;
+    update();
+}
+
+bool CTutorialComboBoxItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        switch (look::pointerEvent(event)) {
+        case look::PointerEvent::HoverEnter:
+            if (!m_selected) {
+                m_state = 1;
+                update();
+            }
+            break;
+        case look::PointerEvent::HoverLeave:
+            if (!m_selected) {
+                m_state = 0;
+                update();
+            }
+            break;
+        case look::PointerEvent::Press:
+            m_selected = true;
+            emit signalClicked(m_text);
+            m_state = 2;
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CTutorialComboBoxItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    look::paintStyleSheet(this, painter);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+
+    QColor textColour = look::white(153);
+    if (m_state == 1) {
+        painter.fillRect(rect(), look::white(25));
+        textColour = look::white();
+    } else if (m_state == 2) {
+        QColor tint(kAccent);
+        tint.setAlpha(25);
+        painter.fillRect(rect(), tint);
+        textColour = QColor(kAccent);
+        painter.setPen(QPen(QColor(kAccent), 2));
+        painter.drawLine(0, 0, 0, 29);
+    }
+
+    if (!m_icon.isNull()) {
+        const double dpr = devicePixelRatioF();
+        QPixmap scaled = m_icon.scaled(qRound(28 * dpr), qRound(28 * dpr), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        const QSizeF logical = scaled.size() / dpr;
+        const QRectF square(7, 0, 28, 28);
+        painter.drawPixmap(QPointF(square.x() + (square.width() - logical.width()) / 2,
+                                   square.y() + (square.height() - logical.height()) / 2),
+                           scaled);
+    }
+
+    painter.setFont(look::font(14));
+    painter.setPen(textColour);
+    painter.drawText(QRect(43, 4, 100, 21), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+CTutorialComboBoxPopup::CTutorialComboBoxPopup(QStringList names, QVector<QByteArray> icons, QWidget *parent)
+    : QWidget(parent)
+    , m_names(std::move(names))
+    , m_icons(std::move(icons))
+{
+    const int n = m_names.size();
+    const int h = std::min(n, kVisibleRows) * kRowPitch + 12;
+    setFixedSize(194, h);
+
+    m_background = new kelto::widgets::CDpiPixmapWidget(this);
+    m_background->setGeometry(0, 0, 194, h);
+    m_background->setImage(kPopupBackground, QSize(194, h));
+
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setGeometry(1, 12, 187, h - 24);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scrollArea->setVerticalScrollBar(new CCustomScrollBar(8, 3, 0, m_scrollArea));
+    m_scrollArea->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea->setViewportMargins(0, 0, 0, 0);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea{ border: none; background-color: transparent;}"));
+
+    m_container = new QWidget;
+    m_container->setStyleSheet(QStringLiteral("QWidget{ border: none; background-color: transparent;}"));
+    m_layout = new QVBoxLayout(m_container);
+    m_layout->setSpacing(12);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        auto *item = new CTutorialComboBoxItem(m_names.at(i), i < m_icons.size() ? m_icons.at(i) : QByteArray(),
+                                               m_container);
+        connect(item, &CTutorialComboBoxItem::signalClicked, this, &CTutorialComboBoxPopup::signalClicked);
+        m_layout->addWidget(item);
+        m_items.append(item);
+    }
+    m_scrollArea->setWidget(m_container);
+}
+
+void CTutorialComboBoxPopup::setCurrentItem(const QString &name)
+{
+    for (CTutorialComboBoxItem *item : qAsConst(m_items))
+        item->setSelected(item->text() == name);
+}
+
+void CTutorialComboBoxPopup::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    look::paintStyleSheet(this, painter);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.setPen(QPen(look::white(25), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect(), 2, 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(QStringLiteral("#1E2022")));
+    painter.drawRoundedRect(QRect(1, 1, width() - 2, height() - 2), 2, 2);
+    painter.setPen(QPen(QColor(kAccent), 2));
+    painter.drawLine(0, height(), width(), height());
+}

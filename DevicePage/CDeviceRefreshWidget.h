@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class CRefreshButton;
+namespace kelto::widgets {
+class CDpiPixmapWidget;
+}
+
+// A way to retry loading the catalogue: the large panel (type 2) shown when
+// nothing can be shown, or the small badge (type 3) over a cached catalogue.
+class CDeviceRefreshWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CDeviceRefreshWidget(int type, QWidget *parent = nullptr);
+
+    int type() const { return refreshType; }
+    CRefreshButton *refreshButton() const { return button; }
+
+signals:
+    void signalClicked();
+
+private:
+    int refreshType;
+    kelto::widgets::CDpiPixmapWidget *picture = nullptr;
+    QLabel *textLabel = nullptr;
+    CRefreshButton *button = nullptr;
+    QLabel *iconLabel = nullptr;
+    QString errorIconSheet;
+    QString panelTextSheet;
+    QString badgeTextSheet;
+};

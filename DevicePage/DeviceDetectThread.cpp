@@ -1,0 +1,180 @@
+#include "DevicePage/DeviceDetectThread.h"
+
+#include "platform/UsbDevices.h"
+
+#include <QMutexLocker>
+
+DeviceMatchEntry::DeviceMatchEntry(quint16 vendorId, quint16 productId, const QString &uid)
+    : vid(vendorId)
+    , pid(productId)
+    , pluginUID(uid)
+    , vidHex(QStringLiteral("%1").arg(vendorId, 4, 16, QLatin1Char('0')).toUpper())
+    , pidHex(QStringLiteral("%1").arg(productId, 4, 16, QLatin1Char('0')).toUpper())
+{
+}
+
+bool DeviceMatchEntry::matches(const QString &upperInstanceId) const
+{
+    return upperInstanceId.contains(QLatin1String("VID_") + vidHex)
+        && upperInstanceId.contains(QLatin1String("PID_") + pidHex);
+}
+
+bool operator==(const DeviceKey &a, const DeviceKey &b)
+{
+    return a.vid == b.vid && a.pid == b.pid;
+}
+
+bool operator<(const DeviceKey &a, const DeviceKey &b)
+{
+    return a.vid != b.vid ? a.vid < b.vid : a.pid < b.pid;
+}
+
+uint qHash(const DeviceKey &key, uint seed)
+{
+    return ::qHash((uint(key.vid) << 16) | key.pid, seed);
+}
+
+DeviceDetectThread::DeviceDetectThread(QObject *parent)
+    : QThread(parent)
+    , enumerator(&kelto::platform::presentUsbInstanceIds)
+{
+}
+
+DeviceDetectThread::~DeviceDetectThread()
+{
+    stop();
+    wait();
+}
+
+void DeviceDetectThread::start()
+{
+    // Set before the thread runs, so a stop() right after start() is never undone.
+    running = true;
+    QThread::start(QThread::InheritPriority);
+}
+
+void DeviceDetectThread::stop()
+{
+    running = false;
+    QMutexLocker lock(&sleepMutex);
+    sleepCondition.wakeAll();
+}
+
+void DeviceDetectThread::setMatchEntries(const QList<DeviceMatchEntry> &entries)
+{
+    QMutexLocker lock(&mutex);
+    QSet<DeviceKey> keep;
+    for (const DeviceMatchEntry &e : entries)
+        keep.insert({e.vid, e.pid});
+    for (auto it = deviceState.begin(); it != deviceState.end();) {
+        if (keep.contains(it.key()))
+            ++it;
+        else
+            it = deviceState.erase(it);
+    }
+    matchEntriesList = entries;
+}
+
+void DeviceDetectThread::removeMatchEntry(const QString &uid)
+{
+    QMutexLocker lock(&mutex);
+    for (int i = 0; i < matchEntriesList.size(); ++i) {
+        const DeviceMatchEntry &e = matchEntriesList.at(i);
+        if (e.pluginUID == uid) {
+            deviceState.remove({e.vid, e.pid});
+            matchEntriesList.removeAt(i);
+            return;
+        }
+    }
+}
+
+void DeviceDetectThread::resetMatchState(const QString &uid)
+{
+    QMutexLocker lock(&mutex);
+    for (const DeviceMatchEntry &e : qAsConst(matchEntriesList)) {
+        if (e.pluginUID == uid)
+            deviceState.remove({e.vid, e.pid});
+    }
+}
+
+void DeviceDetectThread::setPollIntervalMs(int ms)
+{
+    pollIntervalMs = ms;
+}
+
+void DeviceDetectThread::setEnumerator(Enumerator e)
+{
+    enumerator = e ? e : &kelto::platform::presentUsbInstanceIds;
+}
+
+QList<DeviceMatchEntry> DeviceDetectThread::matchEntries() const
+{
+    QMutexLocker lock(&mutex);
+    return matchEntriesList;
+}
+
+QSet<DeviceKey> DeviceDetectThread::presentKeys(const QStringList &instanceIds,
+                                                const QList<DeviceMatchEntry> &entries)
+{
+    QSet<DeviceKey> present;
+    for (const QString &id : instanceIds) {
+        const QString upper = id.toUpper();
+        for (const DeviceMatchEntry &e : entries) {
+            if (e.matches(upper))
+                present.insert({e.vid, e.pid});
+        }
+    }
+    return present;
+}
+
+QSet<DeviceKey> DeviceDetectThread::enumeratePresentDevices(const QList<DeviceMatchEntry> &entries)
+{
+    return presentKeys(enumerator.load()(), entries);
+}
+
+void DeviceDetectThread::pollOnce()
+{
+    QList<DeviceMatchEntry> entries;
+    {
+        QMutexLocker lock(&mutex);
+        entries = matchEntriesList;
+    }
+    // The walk runs without the lock, so the GUI thread never waits for it.
+    const QSet<DeviceKey> present = enumeratePresentDevices(entries);
+
+    QList<QPair<bool, QString>> queued; // (arrived, uid) in list order
+    {
+        QMutexLocker lock(&mutex);
+        QMap<DeviceKey, QString> newState;
+        for (const DeviceMatchEntry &e : qAsConst(entries)) {
+            const DeviceKey key{e.vid, e.pid};
+            const QString previous = deviceState.value(key);
+            if (present.contains(key)) {
+                if (previous.isEmpty())
+                    queued.append({true, e.pluginUID});
+                newState.insert(key, e.pluginUID);
+            } else {
+                if (!previous.isEmpty())
+                    queued.append({false, e.pluginUID});
+                newState.insert(key, QString());
+            }
+        }
+        deviceState = newState;
+    }
+    for (const auto &item : qAsConst(queued)) {
+        if (item.first)
+            emit signalDeviceArrived(item.second);
+        else
+            emit signalDeviceRemoved(item.second);
+    }
+}
+
+void DeviceDetectThread::run()
+{
+    while (running) {
+        pollOnce();
+        QMutexLocker lock(&sleepMutex);
+        if (running)
+            sleepCondition.wait(&sleepMutex, static_cast<unsigned long>(pollIntervalMs.load()));
+    }
+}

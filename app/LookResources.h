@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The look that every window shares: fonts, the application style sheet
+// (every ":/resource/qss" sheet, concatenated) and the default game cover.
+namespace kelto::app {
+
+inline constexpr char kUiFontFamily[] = "Source Han Sans CN";
+// The same design, as Debian ships it (fonts-noto-cjk).
+inline constexpr char kUiFontSubstitute[] = "Noto Sans CJK SC";
+inline constexpr char kDefaultCoverResource[] =
+    "://resource/image/HomePage/GameWidget/default_game_cover_2x.png";
+inline constexpr char kDefaultCoverFileName[] = "DefaultGameCover.png";
+
+void loadFonts();
+void loadStyleSheets();
+QString readStyleSheet(const QString &path); // empty when it cannot be read
+QString concatenatedStyleSheets();            // what loadStyleSheets installs
+
+} // namespace kelto::app

@@ -1,0 +1,67 @@
+// Entry of the main program: prepares Qt and the browser engine, lets
+// Bootstrap run the start-up steps, shows the main window (or sends it to the
+// tray), runs the event loop and tears everything down in a fixed order.
+#include "app/Bootstrap.h"
+#include "app/TerminationSignals.h"
+#include "core/ConfigManager.h"
+#include "core/GlobalI18n.h"
+#include "core/browser/BuildCefConfig.h"
+#include "MainWidget/MainWidget.h"
+#include "platform/NativeSettings.h"
+
+#include <QApplication>
+#include <QCefContext.h>
+#include <QIcon>
+
+#include <spdlog/spdlog.h>
+
+int main(int argc, char *argv[])
+{
+    kelto::platform::NativeSettings nativeSettings(QStringLiteral("Lumra"));
+    const bool originScale = nativeSettings.value(QStringLiteral("isOriginScale"), false).toBool();
+    if (originScale) {
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
+    } else {
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    }
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    // The browser engine shares GL contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    const QCefConfig cefConfig = buildCefConfig();
+    QCefContext cefContext(&app, argc, argv, &cefConfig);
+
+    Bootstrap bootstrap;
+    if (!bootstrap.run(&app)) {
+        bootstrap.cleanup();
+        return -1;
+    }
+    GlobalI18n::instance();
+
+    int exitCode = 0;
+    {
+        MainWidget window;
+        window.setWindowIcon(QIcon(QStringLiteral("://resource/icon/appicon.ico")));
+        window.setWindowTitle(QStringLiteral("Kelto Lumra"));
+        const bool startToTray = ConfigManager::instance()
+                                     ->value(QStringLiteral("AppSettingInfo"),
+                                             QStringLiteral("SystemOption/isStartToTrayIcon"), QVariant())
+                                     .toBool();
+        if (startToTray) {
+            window.hideToTray();
+            spdlog::info("[Main] 程序启动至托盘后台运行");
+        } else {
+            window.show();
+            spdlog::info("[Main] 主界面窗口正常展示");
+        }
+        kelto::app::quitOnTerminationSignals();
+        exitCode = app.exec();
+    }
+    GlobalI18n::deleteInstance();
+    bootstrap.cleanup();
+    return exitCode;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <kelto/BuildSettings.h>
+
+#include <QString>
+
+// The program's constant strings, defined once. Hosts and social pages are
+// build settings; the paths of the legal pages are fixed.
+namespace AppConstants {
+
+inline const QString kAppVersion = QStringLiteral("1.6.9");
+
+inline const QString kPrivacyPolicyUrlCn =
+    QStringLiteral("http://") + QLatin1String(kelto::build::kSupportPageHost)
+    + QStringLiteral("/privacyPolicyForKeltoLumra");
+inline const QString kPrivacyPolicyUrlEn =
+    QStringLiteral("http://") + QLatin1String(kelto::build::kSupportPageHost)
+    + QStringLiteral("/privacyPolicyForKeltoLumraEn");
+inline const QString kServiceAgreementUrlCn =
+    QStringLiteral("http://") + QLatin1String(kelto::build::kSupportPageHost)
+    + QStringLiteral("/serviceAgreementForKeltoLumra");
+inline const QString kServiceAgreementUrlEn =
+    QStringLiteral("http://") + QLatin1String(kelto::build::kSupportPageHost)
+    + QStringLiteral("/serviceAgreementForKeltoLumraEn");
+
+inline const QString kOfficialSiteUrlCn =
+    QStringLiteral("https://") + QLatin1String(kelto::build::kSiteHostCn) + QStringLiteral("/");
+inline const QString kOfficialSiteUrlGlobal =
+    QStringLiteral("https://") + QLatin1String(kelto::build::kSiteHostGlobal) + QStringLiteral("/");
+
+inline const QString kBilibiliUrl = QString::fromUtf8(kelto::build::kBilibiliUrl);
+inline const QString kDiscordUrl = QString::fromUtf8(kelto::build::kDiscordUrl);
+inline const QString kDouyinUrl = QString::fromUtf8(kelto::build::kDouyinUrl);
+inline const QString kFacebookUrl = QString::fromUtf8(kelto::build::kFacebookUrl);
+inline const QString kInstagramUrl = QString::fromUtf8(kelto::build::kInstagramUrl);
+inline const QString kTwitterUrl = QString::fromUtf8(kelto::build::kTwitterUrl);
+inline const QString kWeiboUrl = QString::fromUtf8(kelto::build::kWeiboUrl);
+inline const QString kXiaohongshuUrl = QString::fromUtf8(kelto::build::kXiaohongshuUrl);
+inline const QString kYoutubeUrl = QString::fromUtf8(kelto::build::kYoutubeUrl);
+
+// Borderless, transparent containers: a scroll area and its content widget.
+inline const QString kTransparentScrollAreaStyle =
+    QStringLiteral("QScrollArea{ border: none; background-color: transparent;}");
+inline const QString kTransparentWidgetStyle =
+    QStringLiteral("QWidget{ border: none; background-color: transparent;}");
+
+} // namespace AppConstants

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// Free helpers shared by the pages of the main program. GUI thread only.
+namespace kelto::utils {
+
+// The client UUID: 36 lower-case characters in 8-4-4-4-12 form, kept in the
+// native settings store ("Kelto" / "Kelto Lumra", value "clientUUID");
+// created on first use.
+QString generateClientUUID();
+QString readClientUUID();                  // trimmed; empty when none is stored
+bool writeClientUUID(const QString &uuid); // stored without error
+
+// Draws the pixmap scaled into rect, clipped to a rectangle whose flagged
+// corners are rounded with the given radius.
+void drawRoundedPixmap(QPainter *painter, const QRect &rect, const QPixmap &pixmap, int radius,
+                       bool topLeft, bool topRight, bool bottomLeft, bool bottomRight);
+
+// Shortens the text with "..." to fit maxWidth - 16 pixels.
+QString elideText(const QFont &font, int maxWidth, const QString &text);
+
+QByteArray readFileBytes(const QString &path);                   // empty on any failure
+bool writeFileBytes(const QByteArray &content, const QString &path); // everything written
+
+// The file name of the path with "_" + a new UUID inserted before its last suffix.
+QString makeUniqueFileName(const QString &path);
+
+// Saves a resource picture to target once; true when the target exists afterwards.
+bool saveResourceImage(const QString &resourcePath, const QString &targetPath);
+
+// The installed version of a package, from "AppVersionInfo"; empty when none.
+QString packageVersion(const QString &uid);
+
+// Device plug-in naming. A uid that is empty or contains "/", "\" or ".." is
+// refused by every function that builds a path or file name from it.
+bool isSafePluginUid(const QString &uid);
+QString pluginFileBaseName(const QString &uid);  // "." -> "_"; empty for a refused uid
+QString pluginDllFileName(const QString &uid);   // base name + ".so"; empty for a refused uid
+QString pluginDllPath(const QString &uid);       // absolute; empty for a refused uid
+QString pluginCoverFileName(const QString &uid); // base name + ".png"; empty for a refused uid
+bool pluginDllExists(const QString &uid);        // false for a refused uid
+
+// Formats with Qt's date-time syntax in the English (United States) locale.
+QString formatDateTime(const QDateTime &dateTime, const QString &format);
+
+// Asks every process of this user with that executable name to end and waits
+// up to waitMs. True when they are all gone by then; otherwise they are
+// killed (with their children) and the result is false.
+bool killProcessByName(const QString &executableName, int waitMs);
+
+} // namespace kelto::utils

@@ -1,0 +1,145 @@
+#include "core/ConfigManager.h"
+
+#include "core/PrivateFiles.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace {
+
+// The settings file itself is owner-only; the folder of a settings file under
+// "config" too (it also holds the language file and, later, the sign-in token).
+void protectSettingsFile(QSettings *settings)
+{
+    kelto::core::makeOwnerOnlyFile(settings->fileName());
+}
+
+} // namespace
+
+ConfigManager *ConfigManager::instance()
+{
+    static ConfigManager manager;
+    return &manager;
+}
+
+ConfigManager::~ConfigManager()
+{
+    // Deleting a settings object writes any pending change, as Qt does.
+    qDeleteAll(configs);
+    configs.clear();
+}
+
+QString ConfigManager::absolutePath(const QString &relativePath)
+{
+    const QString path = kelto::platform::applicationDirPath() + QLatin1Char('/') + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+void ConfigManager::addConfig(const QString &name, const QString &relativePath)
+{
+    QMutexLocker lock(&configsMutex);
+    const QString path = absolutePath(relativePath);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(kelto::platform::applicationDirPath()
+                                                   + QStringLiteral("/config")))
+        kelto::core::makeOwnerOnlyDir(folder);
+    if (configs.contains(name))
+        return;
+    auto *settings = new QSettings(path, QSettings::IniFormat, this);
+    configs.insert(name, settings);
+    if (QFileInfo::exists(path))
+        protectSettingsFile(settings);
+}
+
+void ConfigManager::setValue(const QString &name, const QString &key, const QVariant &value)
+{
+    QMutexLocker lock(&configsMutex);
+    QSettings *settings = configs.value(name);
+    if (!settings)
+        return;
+    settings->setValue(key, value);
+    settings->sync();
+    protectSettingsFile(settings);
+}
+
+QVariant ConfigManager::value(const QString &name, const QString &key, const QVariant &defaultValue)
+{
+    QMutexLocker lock(&configsMutex);
+    QSettings *settings = configs.value(name);
+    if (!settings)
+        return defaultValue;
+    return settings->value(key, defaultValue);
+}
+
+bool ConfigManager::contains(const QString &name, const QString &key)
+{
+    QMutexLocker lock(&configsMutex);
+    QSettings *settings = configs.value(name);
+    return settings && settings->contains(key);
+}
+
+void ConfigManager::remove(const QString &name, const QString &key)
+{
+    QMutexLocker lock(&configsMutex);
+    QSettings *settings = configs.value(name);
+    if (!settings)
+        return;
+    settings->remove(key);
+    settings->sync();
+    protectSettingsFile(settings);
+}
+
+QMap<QString, QVariant> ConfigManager::allValues(const QString &name)
+{
+    QMutexLocker lock(&configsMutex);
+    QMap<QString, QVariant> values;
+    QSettings *settings = configs.value(name);
+    if (!settings)
+        return values;
+    settings->sync();
+    const QStringList keys = settings->allKeys();
+    for (const QString &key : keys)
+        values.insert(key, settings->value(key));
+    return values;
+}
+
+QJsonObject ConfigManager::readJson(const QString &relativePath)
+{
+    QMutexLocker lock(&configsMutex);
+    QFile file(absolutePath(relativePath));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    return document.isObject() ? document.object() : QJsonObject();
+}
+
+bool ConfigManager::writeJson(const QString &relativePath, const QJsonObject &object)
+{
+    QMutexLocker lock(&configsMutex);
+    // Through a temporary file renamed over the target: a reader never sees a
+    // half-written cache, and a full disk is reported instead of hidden.
+    QSaveFile file(absolutePath(relativePath));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+void ConfigManager::resetForTesting()
+{
+    QMutexLocker lock(&configsMutex);
+    qDeleteAll(configs);
+    configs.clear();
+}

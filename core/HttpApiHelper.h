@@ -1,0 +1,188 @@
+#pragma once
+
+#include "core/SoftwareUpdateInfo.h"
+#include "core/TutorialDetail.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
+
+// The one client of the maker's IoT service and app API. Every operation
+// returns at once; its result comes back as a signal on the GUI thread: a
+// QJsonObject (empty on any failure) or a QByteArray (empty on failure). The
+// client keeps no state between requests: each request has its own network
+// manager, deleted once its reply is handled, and nothing is retried. The
+// base addresses follow "Info/env" of "AppVersionInfo", read per request.
+// Tokens, passwords and codes are never logged; addresses are logged
+// without their query. GUI thread only.
+class HttpApiHelper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpApiHelper(QObject *parent = nullptr);
+    ~HttpApiHelper() override;
+
+    static HttpApiHelper *instance();
+
+    QString iotBaseUrl() const;
+    QString apiBaseUrl() const;
+
+    // Shared JSON parser: true with the body's object, false (warning logged
+    // for a network error) with an empty object. Deletes the reply later.
+    bool parseJsonReply(QNetworkReply *reply, QJsonObject &object);
+
+    // Device catalogue, plug-ins and device images.
+    void getIotUpperTypeList(QString lang);
+    void getIotUpperPluginInfo(QString pluginUid, QString lang);
+    void getIotUpperPluginFile(QString url);
+    void getThumbnailImageBatch(QStringList urls);
+    void getThumbnailImageBatchAt(QStringList urls, int index);
+    void getOriginalImage(QString id, QString url);
+
+    // Content columns and tutorials.
+    void getNewsInfo(QString lang);
+    void getNewsImageBatch(QStringList urls);
+    void getNewsImageBatchAt(QStringList urls, int index);
+    void getRecommendedGameInfo();
+    void getRecommendedGameImageBatch(QStringList urls);
+    void getRecommendedGameImageBatchAt(QStringList urls, int index);
+    void getTutorialAllDeviceInfo();
+    void getTutorialDeviceImageBatch(QStringList urls);
+    void getTutorialDeviceImageBatchAt(QStringList urls, int index);
+    void getTutorialDetailInfoBatch(QStringList productIds);
+    void getTutorialDetailInfoBatchAt(QStringList productIds, int index);
+    void getTutorialDetailImageBatch(QVector<TutorialImageItem> items);
+    void getTutorialDetailImageBatchAt(QVector<TutorialImageItem> items, int index);
+
+    // Accounts.
+    void signInByEmail(QString account, QString password);
+    void sendVerificationCodeByEmail(QString email);
+    void registerByEmailCode(QString email, QString password, QString code);
+    void resetPasswordByEmailCode(QString email, QString password, QString code);
+    void sendVerificationCode(QString mobile, QString type);
+    void loginByMobileAndCode(QString mobile, QString code);
+    void loginByWxCode(QString code);
+    void getUserInfo(QString token);
+    void getUserImage(QString url);
+
+    // Upload tokens, profile, feedback, installer and boot report.
+    void getQiniuyunImageToken(QString token);
+    void getQiniuyunImageToken2(QString token);
+    void postUserAvatarImage(QString key, QString token);
+    void postUserNickName(QString nickname, QString token);
+    void postUserFeedbackInfo(QJsonObject body);
+    void getKeltoLumraFile(QString url);
+    void postIotBootReport(QString lang, BootReportParam param);
+
+    // The boot report's body, compact JSON (also what tests compare).
+    static QByteArray bootReportBody(const QString &lang, const BootReportParam &param);
+    // content.csupportDetails of a tutorial detail reply; entries without a
+    // picture address are left out.
+    static QVector<kelto::var::TutorialDetail> parseTutorialDetails(const QJsonObject &reply);
+    // Qt's error text with every address cut before its query.
+    static QString errorTextWithoutQuery(QNetworkReply *reply);
+
+    int transferTimeout() const { return m_transferTimeoutMs; }
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; } // tests shorten it
+
+    // Test seam: a base address listed here is replaced by its value (the
+    // stand-in server); an empty map restores the build's addresses.
+    static void setBaseUrlRedirectsForTesting(const QHash<QString, QString> &redirects);
+
+signals:
+    void signalGetIotUpperTypeListReply(QJsonObject reply);
+    void signalGetThumbnailImageBatchReply(bool finished, bool success, int index, QByteArray imageData);
+    void signalGetOriginalImageReply(QString id, QByteArray image);
+    void signalGetIotUpperPluginInfoReply(QJsonObject reply);
+    void signalGetIotUpperPluginFileReply(QByteArray file);
+    void signalGetIotUpperPluginFileDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void signalGetNewsInfoReply(QJsonObject reply);
+    void signalGetNewsImageBatchReply(bool finished, bool success, int index, QByteArray imageData);
+    void signalGetRecommendedGameInfoReply(QJsonObject reply);
+    void signalGetRecommendedGameImageBatchReply(bool finished, bool success, int index, QByteArray imageData);
+    void signalGetTutorialDetailInfoBatchReply(bool finished, bool success, int index, QString productId,
+                                               QVector<kelto::var::TutorialDetail> details);
+    void signalGetTutorialDetailImageBatchReply(bool finished, bool success, int index, QByteArray imageData,
+                                                QString productId);
+    void signalGetTutorialAllDeviceInfoReply(QJsonObject reply);
+    void signalGetTutorialDeviceImageBatchReply(bool finished, bool success, int index, QByteArray imageData);
+    void signalPostIotBootReportReply(QJsonObject reply);
+    void signalGetKeltoLumraFileReply(QByteArray file);
+    void signalGetKeltoLumraFileDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void signalPostUserFeedbackInfoReply(QJsonObject reply);
+    void signalGetQiniuyunImageTokenReply(QJsonObject reply);
+    void signalGetQiniuyunImageToken2Reply(QJsonObject reply);
+    void signalPostUserAvatarImage(QJsonObject reply);
+    void signalPostUserNickName(QJsonObject reply);
+    void signalWxLoginReply(QJsonObject reply);
+    void signaResetPasswordByEmailCodeReply(QJsonObject reply);
+    void signaRegisterByEmailCodeReply(QJsonObject reply);
+    void signaSendVerificationCodeByEmailReply(QJsonObject reply);
+    void signalSignInByEmailReply(QJsonObject reply);
+    void signalMobileAndCodeLoginReply(QJsonObject reply);
+    void signalSendCodeReply(QJsonObject reply);
+    void signalGetUserImageReply(QByteArray image);
+    void signalGetUserInfoReply(QJsonObject reply);
+
+public slots:
+    void slotOnGetRecommendedGameInfo(QNetworkReply *reply);
+    void slotOnPostIotBootReport(QNetworkReply *reply);
+    void slotOnGetKeltoLumraFile(QNetworkReply *reply);
+    void slotOnPostUserFeedbackInfo(QNetworkReply *reply);
+    void slotOnGetQiniuyunImageToken(QNetworkReply *reply);
+    void slotOnGetQiniuyunImageToken2(QNetworkReply *reply);
+    void slotOnPostUserNickName(QNetworkReply *reply);
+    void slotOnPostUserAvatarImage(QNetworkReply *reply);
+    void slotOnResetPasswordByEmailCode(QNetworkReply *reply);
+    void slotOnRegisterByEmailCode(QNetworkReply *reply);
+    void slotOnSendVerificationCodeByEmail(QNetworkReply *reply);
+    void slotOnSignInByEmail(QNetworkReply *reply);
+    void slotLoginByMobileAndCode(QNetworkReply *reply);
+    void slotSendVerificationCode(QNetworkReply *reply);
+    void slotLoginByWxCode(QNetworkReply *reply);
+    void slotOnGetUserInfo(QNetworkReply *reply);
+
+private:
+    enum class Headers { Anonymous, Json, None };
+    using Query = QList<QPair<QString, QString>>; // key (with its literal prefix), caller value
+    using ReplySlot = void (HttpApiHelper::*)(QNetworkReply *);
+    using BytesHandler = std::function<void(bool ok, const QByteArray &bytes)>;
+    using BatchEmit = std::function<void(bool finished, bool success, int index, const QByteArray &bytes)>;
+
+    static QUrl buildUrl(const QString &base, const QString &path, const QString &literalQuery,
+                         const Query &values);
+    QNetworkAccessManager *newManager();
+    QNetworkRequest newRequest(const QUrl &url, Headers headers, bool post,
+                               const QByteArray *token = nullptr) const;
+    // Sends a JSON request whose reply goes to a named handler slot.
+    void sendToSlot(const QNetworkRequest &request, bool post, const QByteArray &body, ReplySlot slot);
+    // Sends a JSON request whose reply goes through the shared parser.
+    void sendParsed(const QNetworkRequest &request, std::function<void(QJsonObject)> emitReply);
+    // Plain GET of an absolute address; the handler sees the body or failure.
+    QNetworkReply *fetchBytes(const QString &url, BytesHandler handler);
+    // One step of the sequential image batch; next(index + 1) continues it.
+    void imageBatchStep(const QStringList &urls, int index, BatchEmit emitStep,
+                        std::function<void(int)> next);
+    // Named-handler body: emit the body's object, or an empty one on failure.
+    static QJsonObject jsonFromReply(QNetworkReply *reply);
+    QString resolvedBase(const QString &base) const;
+    void endPendingRequests();
+
+    int m_transferTimeoutMs = 10000;
+    // Set when the application is about to quit: nothing is sent after that,
+    // so no manager outlives the application object.
+    bool m_closing = false;
+};

@@ -1,0 +1,108 @@
+#include "core/TelemetryProcessManager.h"
+
+#include "platform/AppPaths.h"
+#include "platform/ProcessControl.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <spdlog/spdlog.h>
+
+namespace {
+const QString kExecutable = QStringLiteral("KeltoTelemetryProcess");
+constexpr int kStartTimeoutMs = 3000;
+constexpr int kStopTimeoutMs = 30000;
+constexpr int kStaleForcedWaitMs = 2000;
+int g_staleWaitMs = 3000;
+const char kRule[] = "======================================";
+} // namespace
+
+TelemetryProcessManager &TelemetryProcessManager::instance()
+{
+    static TelemetryProcessManager manager;
+    return manager;
+}
+
+TelemetryProcessManager::~TelemetryProcessManager()
+{
+    stop();
+}
+
+QString TelemetryProcessManager::executableName()
+{
+    return kExecutable;
+}
+
+qint64 TelemetryProcessManager::childProcessId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
+void TelemetryProcessManager::setStaleWaitForTesting(int ms)
+{
+    g_staleWaitMs = ms > 0 ? ms : 3000;
+}
+
+void TelemetryProcessManager::killStaleProcess()
+{
+    // Only this user's processes of exactly this executable name: another
+    // user's hub and its telemetry are none of our business.
+    if (kelto::platform::findProcessesByName(kExecutable).isEmpty()) {
+        spdlog::info("[进程] 未检测到旧的 {}，无需关闭", kExecutable.toStdString());
+        return;
+    }
+    kelto::platform::terminateProcessesByName(kExecutable, g_staleWaitMs, kStaleForcedWaitMs);
+    spdlog::info("[进程] 检测到旧进程，已自动关闭 {}", kExecutable.toStdString());
+}
+
+bool TelemetryProcessManager::start()
+{
+    killStaleProcess();
+    if (m_process) {
+        m_process->deleteLater();
+        m_process = nullptr;
+    }
+
+    const QString appDir = kelto::platform::applicationDirPath();
+    const QString path = appDir + "/" + kExecutable;
+    spdlog::info(kRule);
+    spdlog::info("准备启动子进程: {}", path.toStdString());
+    spdlog::info("当前程序目录: {}", appDir.toStdString());
+    spdlog::info(kRule);
+    if (!QFileInfo::exists(path)) {
+        spdlog::error("{} 文件不存在，无法启动", kExecutable.toStdString());
+        return false;
+    }
+
+    auto *process = new QProcess(QCoreApplication::instance());
+    m_process = process;
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [process] {
+        spdlog::error("子进程错误: {}",
+                      QString::fromLocal8Bit(process->readAllStandardError()).toStdString());
+    });
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process] {
+        spdlog::info("子进程输出: {}",
+                     QString::fromLocal8Bit(process->readAllStandardOutput()).toStdString());
+    });
+    process->setProgram(path);
+    process->start(QIODevice::ReadWrite);
+    if (process->waitForStarted(kStartTimeoutMs)) {
+        spdlog::info("启动成功！{} 正在运行", kExecutable.toStdString());
+        return true;
+    }
+    spdlog::error("启动失败！原因: {}", process->errorString().toStdString());
+    process->deleteLater();
+    m_process = nullptr;
+    return false;
+}
+
+void TelemetryProcessManager::stop()
+{
+    if (!m_process)
+        return;
+    spdlog::info("主程序退出，关闭子进程");
+    m_process->kill();
+    m_process->waitForFinished(kStopTimeoutMs);
+    m_process->deleteLater();
+    m_process = nullptr;
+}

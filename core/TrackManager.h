@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/TrackEventParams.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+struct PendingTrackEvent
+{
+    qint64 id = 0; // cache row id; 0 while the event is only in memory
+    QJsonObject event;
+};
+
+// The analytics service: events wait in memory, are written to a SQLite
+// cache (tmdata/keltolumra_track_cache.db) every tick and posted in batches
+// to the collector. Rows leave the cache only when the collector accepted
+// them, or when they age out or fall out of the newest rows kept, so events
+// survive network failures and restarts. GUI thread only.
+class TrackManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates the instance (child of the application) and starts its timer;
+    // later calls do nothing.
+    static void init();
+    // The running instance, or null before init and after destruction.
+    static TrackManager *instance();
+
+    ~TrackManager() override;
+
+    // Builds one event and queues it; nothing before init.
+    void track(const QString &eventType, const TrackEventParams &params, const QJsonObject &ext);
+
+    QString sessionId() const { return m_sessionId; }
+    QString reportUrl() const;
+    bool isDbReady() const { return m_dbReady; }
+
+    // Primary collector for clients in China ("中国", or "China" in any case),
+    // the secondary one for everyone else.
+    static QString reportUrlForCountry(const QString &country);
+
+    static QString cacheFilePath();
+
+    // Test seams: collector addresses, the timer period (0: the timer is not
+    // started, tests call onBatchReport), the post's transfer timeout.
+    static void setUploadUrlsForTesting(const QString &primary, const QString &secondary);
+    static void setReportIntervalForTesting(int ms);
+    static void setUploadTimeoutForTesting(int ms);
+
+public slots:
+    void onBatchReport();
+    void onNetworkReplyFinished(QNetworkReply *reply);
+
+private:
+    explicit TrackManager(QObject *parent);
+
+    void openDatabase();
+    void switchReportUrl();
+    void flushQueueToDb();
+    void cleanExpired();
+    QList<PendingTrackEvent> loadPendingBatch(int limit);
+    void uploadBatch(const QList<PendingTrackEvent> &batch);
+    void deleteUploaded(const QList<qint64> &ids);
+
+    mutable QMutex m_mutex;
+    QList<PendingTrackEvent> m_queue;
+    bool m_initialised = false;
+    QString m_reportUrl;
+    int m_retentionDays = 7;
+    int m_maxDbRecords = 5000;
+    int m_batchSize = 10;
+    int m_reportIntervalMs = 2000;
+    QString m_sessionId;
+    QTimer *m_timer = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    QSqlDatabase m_db;
+    bool m_dbReady = false;
+    QNetworkReply *m_inFlight = nullptr; // at most one post at a time
+};

@@ -1,0 +1,169 @@
+#include "platform/ProcessControl.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace kelto::platform {
+
+namespace {
+
+struct ProcInfo
+{
+    qint64 pid = 0;
+    qint64 parentPid = 0;
+    char state = '?';
+    bool sameUser = false;
+};
+
+// Fields of /proc/<pid>/stat after the command name, which may itself hold
+// blanks and parentheses.
+bool readStat(qint64 pid, ProcInfo &info)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.readAll();
+    const int close = stat.lastIndexOf(')');
+    if (close < 0)
+        return false;
+    const QList<QByteArray> fields = stat.mid(close + 1).trimmed().split(' ');
+    if (fields.size() < 2 || fields.at(0).isEmpty())
+        return false;
+    info.pid = pid;
+    info.state = fields.at(0).at(0);
+    info.parentPid = fields.at(1).toLongLong();
+    return true;
+}
+
+bool isSameUser(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.startsWith("Uid:"))
+            continue;
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        // Real and effective user both ours: never signal anyone else's process.
+        return ids.size() >= 2 && ids.at(0).toLongLong() == qint64(getuid())
+               && ids.at(1).toLongLong() == qint64(getuid());
+    }
+    return false;
+}
+
+QString executableName(qint64 pid)
+{
+    QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (target.isEmpty())
+        return QString();
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (target.endsWith(deleted)) // replaced on disk while running
+        target.chop(deleted.size());
+    return QFileInfo(target).fileName();
+}
+
+QList<ProcInfo> ownProcesses()
+{
+    QList<ProcInfo> result;
+    const qint64 self = getpid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == self)
+            continue;
+        ProcInfo info;
+        if (!readStat(pid, info) || info.state == 'Z' || info.state == 'X')
+            continue;
+        if (!isSameUser(pid))
+            continue;
+        info.sameUser = true;
+        result.append(info);
+    }
+    return result;
+}
+
+bool isAlive(qint64 pid)
+{
+    ProcInfo info;
+    return readStat(pid, info) && info.state != 'Z' && info.state != 'X';
+}
+
+bool waitAllGone(const QList<qint64> &pids, int waitMs)
+{
+    QDeadlineTimer deadline(qMax(0, waitMs));
+    for (;;) {
+        bool anyAlive = false;
+        for (qint64 pid : pids) {
+            if (isAlive(pid)) {
+                anyAlive = true;
+                break;
+            }
+        }
+        if (!anyAlive)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(qMin<qint64>(10, qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+} // namespace
+
+QList<qint64> findProcessesByName(const QString &executableNameToFind)
+{
+    QList<qint64> pids;
+    if (executableNameToFind.isEmpty() || executableNameToFind.contains(QLatin1Char('/')))
+        return pids;
+    const QList<ProcInfo> processes = ownProcesses();
+    for (const ProcInfo &info : processes) {
+        if (executableName(info.pid) == executableNameToFind)
+            pids.append(info.pid);
+    }
+    return pids;
+}
+
+bool terminateProcessesByName(const QString &executableNameToFind, int waitMs, int forcedWaitMs)
+{
+    const QList<qint64> matches = findProcessesByName(executableNameToFind);
+    if (matches.isEmpty())
+        return true;
+    for (qint64 pid : matches)
+        ::kill(pid_t(pid), SIGTERM);
+    if (waitAllGone(matches, waitMs))
+        return true;
+
+    // Forced: the ones left and every descendant of theirs, all of this user.
+    const QList<ProcInfo> processes = ownProcesses();
+    QSet<qint64> doomed;
+    for (qint64 pid : matches) {
+        if (isAlive(pid))
+            doomed.insert(pid);
+    }
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const ProcInfo &info : processes) {
+            if (doomed.contains(info.parentPid) && !doomed.contains(info.pid)) {
+                doomed.insert(info.pid);
+                grew = true;
+            }
+        }
+    }
+    const QList<qint64> targets = doomed.values();
+    for (qint64 pid : targets)
+        ::kill(pid_t(pid), SIGKILL);
+    waitAllGone(targets, forcedWaitMs);
+    return false;
+}
+
+} // namespace kelto::platform

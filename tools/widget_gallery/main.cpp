@@ -1,0 +1,117 @@
+// Widget gallery: every common widget in each of its states in one window.
+//
+//   widget_gallery [--screenshot out.png] [--keys] [--page TITLE]
+//
+// --screenshot saves the whole gallery (not only the visible part) and quits;
+// --keys shows the translation keys instead of sample texts; --page shows the
+// pages whose title contains TITLE. The gallery runs on a temporary
+// application directory, so it never touches the build's folders.
+
+#include "GalleryPage.h"
+
+#include "platform/AppPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// A translation pack with the pages' sample texts, chosen as the language.
+bool writeSampleTranslations(const QString &appDir)
+{
+    QDir(appDir).mkpath(QStringLiteral("translations"));
+    QDir(appDir).mkpath(QStringLiteral("config"));
+    QJsonObject pack{{"name", "gallery"},
+                     {"comment", "sample texts of the widget gallery"},
+                     {"projectId", 0},
+                     {"projectVersionNum", "0"},
+                     {"projectVersionCreateTime", ""}};
+    const QMap<QString, QString> texts = kelto::gallery::sampleTexts();
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        pack.insert(it.key(), it.value());
+    QFile file(appDir + QStringLiteral("/translations/keltolumra_en_US.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(pack).toJson());
+    file.close();
+    QSettings language(appDir + QStringLiteral("/config/language.ini"), QSettings::IniFormat);
+    language.setValue(QStringLiteral("Language/CUR_LANGUAGE"), QStringLiteral("en_US"));
+    language.sync();
+    return language.status() == QSettings::NoError;
+}
+
+QWidget *buildGallery(const QString &pageFilter)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("galleryContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("#galleryContent{background: #17181C;}"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 16, 24, 16);
+    column->setSpacing(12);
+    for (const kelto::gallery::Page &page : kelto::gallery::pages()) {
+        if (!pageFilter.isEmpty() && !page.title.contains(pageFilter, Qt::CaseInsensitive))
+            continue;
+        auto *title = new QLabel(page.title, content);
+        title->setStyleSheet(QStringLiteral("QLabel{color: #FFFFFF; font-size: 18px; font-weight: 600;}"));
+        column->addWidget(title);
+        column->addWidget(page.build(content));
+    }
+    column->addStretch(1);
+    return content;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto valueOf = [&args](const QString &name) {
+        const int i = args.indexOf(name);
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+    };
+    const QString screenshot = valueOf(QStringLiteral("--screenshot"));
+    const QString pageFilter = valueOf(QStringLiteral("--page"));
+
+    QTemporaryDir appDir(QDir::tempPath() + QStringLiteral("/kelto-gallery-XXXXXX"));
+    if (!appDir.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary application directory\n");
+        return 1;
+    }
+    kelto::platform::setApplicationDirPathForTesting(appDir.path());
+    if (!args.contains(QStringLiteral("--keys")) && !writeSampleTranslations(appDir.path()))
+        std::fprintf(stderr, "cannot write the sample texts; widgets show their keys\n");
+
+    QWidget *content = buildGallery(pageFilter);
+    QScrollArea window;
+    window.setWindowTitle(QStringLiteral("Kelto Lumra widget gallery"));
+    window.setWidget(content);
+    window.setWidgetResizable(false);
+    window.resize(std::min(content->sizeHint().width() + 24, 1320),
+                  std::min(content->sizeHint().height() + 4, 900));
+    window.show();
+
+    if (!screenshot.isEmpty()) {
+        // After the first paints, so every widget has laid itself out.
+        QTimer::singleShot(300, &app, [&]() {
+            const bool saved = content->grab().save(screenshot);
+            std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save",
+                         qPrintable(screenshot));
+            app.exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}
