@@ -29,6 +29,9 @@ CDownloadButton::CDownloadButton(QWidget *parent)
     m_label->setStyleSheet(m_normalLabelSheet);
     m_label->setText(look::text(KeltoLumra_DownloadBtn_Btn_Download));
     look::installPointerRule(this);
+    // A class-name sheet replaced before the first polish would keep
+    // painting the first one; polished now, every later sheet applies.
+    ensurePolished();
 }
 
 int CDownloadButton::getState() const

@@ -16,6 +16,9 @@ CErrorRetryButton::CErrorRetryButton(QWidget *parent)
     setFixedSize(77, 32);
     look::installPointerRule(this);
     setStyleSheet(m_defaultSheet);
+    // A class-name sheet replaced before the first polish would keep
+    // painting the first one; polished now, every later sheet applies.
+    ensurePolished();
 }
 
 bool CErrorRetryButton::eventFilter(QObject *watched, QEvent *event)

@@ -66,7 +66,7 @@ bool CLottieWidget::load(const QString &path)
     }
 
     m_totalFrames = frames;
-    const QSize size(int(width), int(height));
+    const QSize size{int(width), int(height)};
     m_frontBuffer = blankFrame(size);
     {
         std::lock_guard<std::mutex> lock(m_bufferMutex);

@@ -23,7 +23,7 @@ QString lineEditSheet(const QString &extra)
 CNameInputWidget::CNameInputWidget(QWidget *parent)
     : QWidget(parent)
     , m_normalSheet(lineEditSheet(QString()))
-    , m_editSheet(lineEditSheet(QStringLiteral(" background-image: url(%1);").arg(kEditBackground)))
+    , m_editSheet(lineEditSheet(QStringLiteral(" border-image: url(%1);").arg(kEditBackground)))
     , m_lineEdit(new QLineEdit(this))
 {
     setFixedSize(136, 26);

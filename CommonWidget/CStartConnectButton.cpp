@@ -29,6 +29,9 @@ CStartConnectButton::CStartConnectButton(QWidget *parent)
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setStyleSheet(m_normalLabelSheet);
     look::installPointerRule(this);
+    // A class-name sheet replaced before the first polish would keep
+    // painting the first one; polished now, every later sheet applies.
+    ensurePolished();
 }
 
 void CStartConnectButton::setState(const QString &uid, bool connected, bool inUse)

@@ -67,7 +67,10 @@ CTextScrollItem::CTextScrollItem(SoftwareUpdateInfo info, QWidget *parent)
     m_notes->move(12, 42);
     m_notes->setFixedWidth(kWidth - 24);
     m_notes->ensurePolished();
-    m_notes->setFixedHeight(m_notes->heightForWidth(kWidth - 24));
+    int notesHeight = m_notes->heightForWidth(kWidth - 24);
+    if (notesHeight < 0) // no text to wrap
+        notesHeight = m_notes->sizeHint().height();
+    m_notes->setFixedHeight(notesHeight);
     setFixedHeight(m_notes->height() + 54);
 }
 

@@ -197,7 +197,6 @@ CTutorialComboBoxPopup::CTutorialComboBoxPopup(QStringList names, QVector<QByteA
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->setVerticalScrollBar(new CCustomScrollBar(8, 3, 0, m_scrollArea));
     m_scrollArea->setContentsMargins(0, 0, 0, 0);
-    m_scrollArea->setViewportMargins(0, 0, 0, 0);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea{ border: none; background-color: transparent;}"));
 

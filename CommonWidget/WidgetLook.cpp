@@ -61,6 +61,9 @@ void paintStyleSheet(QWidget *widget, QPainter &painter)
 void paintStyleSheet(QWidget *widget)
 {
     QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     paintStyleSheet(widget, painter);
 }
 

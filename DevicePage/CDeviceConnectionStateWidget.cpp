@@ -23,7 +23,7 @@ CDeviceConnectionStateWidget::CDeviceConnectionStateWidget(QWidget *parent)
     textLabel = new QLabel(this);
     textLabel->setFixedHeight(20);
     textLabel->setStyleSheet(disconnectedTextSheet);
-    textLabel->setText(tr(KeltoLumra_DeviceConnState_Label_Disconnected));
+    textLabel->setText(translated(KeltoLumra_DeviceConnState_Label_Disconnected));
     layoutParts();
 }
 
@@ -32,7 +32,7 @@ void CDeviceConnectionStateWidget::setConnected(bool connected)
     connectedState = connected;
     iconLabel->setStyleSheet(connected ? connectedIcon : disconnectedIcon);
     textLabel->setStyleSheet(connected ? connectedTextSheet : disconnectedTextSheet);
-    textLabel->setText(tr(connected ? KeltoLumra_DeviceConnState_Label_Connected
+    textLabel->setText(translated(connected ? KeltoLumra_DeviceConnState_Label_Connected
                                     : KeltoLumra_DeviceConnState_Label_Disconnected));
     layoutParts();
 }

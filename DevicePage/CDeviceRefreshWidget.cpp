@@ -30,7 +30,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
         picture->setGeometry(0, 0, 471, 322);
         picture->setImage("://resource/image/DevicePage/CDeviceRefreshWidget_image_4x.png", QSize(471, 322));
         textLabel->setStyleSheet(panelTextSheet);
-        textLabel->setText(tr(KeltoLumra_DeviceRefresh_Btn_LoadDeviceList));
+        textLabel->setText(translated(KeltoLumra_DeviceRefresh_Btn_LoadDeviceList));
         textLabel->adjustSize();
         textLabel->move((471 - textLabel->width()) / 2, 366);
         button->move((471 - button->width()) / 2, 414);
@@ -39,7 +39,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
         iconLabel = new QLabel(this);
         iconLabel->setGeometry(10, 12, 16, 16);
         iconLabel->setStyleSheet(errorIconSheet);
-        const QString text = tr(KeltoLumra_DeviceRefresh_Btn_LoadFullDeviceList);
+        const QString text = translated(KeltoLumra_DeviceRefresh_Btn_LoadFullDeviceList);
         textLabel->setStyleSheet(badgeTextSheet);
         textLabel->setText(text);
         QFont font("Source Han Sans CN");

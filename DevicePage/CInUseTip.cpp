@@ -27,5 +27,5 @@ void CInUseTip::paintEvent(QPaintEvent *)
     painter.setFont(font);
     painter.setPen(QColor("#FF5500"));
     painter.drawText(QRect(6, 2, 40, 15), Qt::AlignCenter,
-                     kelto::devicepage::tr(KeltoLumra_DeviceItem_Label_InUse));
+                     kelto::devicepage::translated(KeltoLumra_DeviceItem_Label_InUse));
 }

@@ -25,7 +25,7 @@ CSupportDeviceListPopupWindow::CSupportDeviceListPopupWindow(QWidget *parent)
     title->setGeometry(0, 0, panel->width(), 51);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(labelSheet(18, 440, "rgba(255, 255, 255, 0.6)"));
-    title->setText(tr(KeltoLumra_CSupportDeviceListPopupWindow_Title));
+    title->setText(translated(KeltoLumra_CSupportDeviceListPopupWindow_Title));
     title->lower();
 
     auto *close = new CCloseButton(panel);
@@ -36,7 +36,7 @@ CSupportDeviceListPopupWindow::CSupportDeviceListPopupWindow(QWidget *parent)
     auto *hint = new QLabel(panel);
     hint->setFixedHeight(18);
     hint->setStyleSheet(labelSheet(12, 400, "#00AAFF"));
-    hint->setText(tr(KeltoLumra_CSupportDeviceListPopupWindow_NewTipText));
+    hint->setText(translated(KeltoLumra_CSupportDeviceListPopupWindow_NewTipText));
     hint->adjustSize();
     hint->setFixedHeight(18);
     hint->move(966 - hint->width(), 78);

@@ -54,7 +54,7 @@ CSupportOptionItem::CSupportOptionItem(int index, QWidget *parent)
     textLabel = new QLabel(this);
     textLabel->setFixedHeight(24);
     textLabel->setStyleSheet(labelSheet(language() == 1 ? 16 : 18, 400, "#FFFFFF"));
-    textLabel->setText(tr(*c.textKey));
+    textLabel->setText(translated(*c.textKey));
     textLabel->adjustSize();
     textLabel->setFixedHeight(24);
     const int x = (146 - iconLabel->width() - textLabel->width()) / 2;

@@ -34,10 +34,20 @@ uint qHash(const DeviceKey &key, uint seed)
     return ::qHash((uint(key.vid) << 16) | key.pid, seed);
 }
 
+namespace {
+std::atomic_int defaultPollIntervalMs{500};
+}
+
 DeviceDetectThread::DeviceDetectThread(QObject *parent)
     : QThread(parent)
+    , pollIntervalMs(defaultPollIntervalMs.load())
     , enumerator(&kelto::platform::presentUsbInstanceIds)
 {
+}
+
+void DeviceDetectThread::setDefaultPollIntervalMsForTesting(int ms)
+{
+    defaultPollIntervalMs = ms > 0 ? ms : 500;
 }
 
 DeviceDetectThread::~DeviceDetectThread()

@@ -59,6 +59,8 @@ public:
 
     // Test seams: the pause between polls, and where instance ids come from.
     void setPollIntervalMs(int ms);
+    // The pause new threads start with (500 ms unless a test set another).
+    static void setDefaultPollIntervalMsForTesting(int ms);
     void setEnumerator(Enumerator enumerator);
     // One poll cycle on the calling thread (the body of the loop, without the pause).
     void pollOnce();

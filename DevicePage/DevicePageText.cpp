@@ -6,7 +6,7 @@
 
 namespace kelto::devicepage {
 
-QString tr(const QString &key)
+QString translated(const QString &key)
 {
     return GlobalI18n::instance()->tr(key);
 }

@@ -7,7 +7,7 @@ class QLabel;
 namespace kelto::devicepage {
 
 // The translated text of a key (the key itself when the pack has none).
-QString tr(const QString &key);
+QString translated(const QString &key);
 // The page's language index: 0 Simplified Chinese, 1 English.
 int language();
 // "zh-CN" or "en-US", the language code of the maker's services.

@@ -48,12 +48,19 @@ MainWidget::MainWidget(QWidget *parent)
     // The settings page's update block hears the update check through the hub.
     connect(SoftwareUpdateManager::instance(),
             SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)),
-            SignalRelay::instance(), SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)));
+            SignalRelay::instance(), SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)),
+            Qt::UniqueConnection);
 
     startWakeUpServer();
 }
 
-MainWidget::~MainWidget() = default;
+MainWidget::~MainWidget()
+{
+    // Both ends outlive the window; a later window must not forward twice.
+    disconnect(SoftwareUpdateManager::instance(),
+               SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)),
+               SignalRelay::instance(), SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)));
+}
 
 void MainWidget::createTrayIcon()
 {

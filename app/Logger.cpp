@@ -15,10 +15,12 @@ bool installFileLogger(const QString &logFolder)
         return false;
     const std::string file = QDir(logFolder).filePath(kLogFileName).toStdString();
     try {
-        spdlog::drop(kLoggerName);
         auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
             file, kLogMaxFileSize, kLogMaxFiles, /*rotate_on_open=*/false);
         auto logger = std::make_shared<spdlog::logger>(kLoggerName, std::move(sink));
+        // Replaced only once the new file is open: a failed start must still
+        // have a default logger for its clean-up line.
+        spdlog::drop(kLoggerName);
         spdlog::register_logger(logger);
         logger->set_level(spdlog::level::info);
         logger->flush_on(spdlog::level::info);
@@ -29,7 +31,9 @@ bool installFileLogger(const QString &logFolder)
         spdlog::set_default_logger(logger);
     } catch (const spdlog::spdlog_ex &) {
         // An unopenable file is as fatal as an uncreatable folder.
-        spdlog::drop(kLoggerName);
+        if (!spdlog::default_logger_raw())
+            spdlog::set_default_logger(std::make_shared<spdlog::logger>(
+                kLoggerName, std::make_shared<spdlog::sinks::null_sink_mt>()));
         return false;
     }
     spdlog::info("[===========================Kelto Lumra 开始运行===========================]");

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace kelto::app {
@@ -17,8 +20,17 @@ void loadFonts()
     QApplication::setFont(font);
 
     // The style sheets name the family; the system's copy of the same
-    // design stands in for it instead of shipping the font files.
-    QFont::insertSubstitution(QString::fromLatin1(kUiFontFamily), QString::fromLatin1(kUiFontSubstitute));
+    // design stands in for it instead of shipped font files.
+    QFile substitutes(QString::fromLatin1(kFontSubstitutesResource));
+    if (substitutes.open(QIODevice::ReadOnly)) {
+        const QJsonObject map = QJsonDocument::fromJson(substitutes.readAll()).object();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            QStringList families;
+            for (const QJsonValue &family : it.value().toArray())
+                families << family.toString();
+            QFont::insertSubstitutions(it.key(), families);
+        }
+    }
 
     QDirIterator it(QStringLiteral(":/resource/font"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")},
                     QDir::Files, QDirIterator::Subdirectories);

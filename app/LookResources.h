@@ -7,13 +7,14 @@
 namespace kelto::app {
 
 inline constexpr char kUiFontFamily[] = "Source Han Sans CN";
-// The same design, as Debian ships it (fonts-noto-cjk).
-inline constexpr char kUiFontSubstitute[] = "Noto Sans CJK SC";
+// Family name -> the installed families that stand in for it (the same
+// design as the system ships it, fonts-noto-cjk), instead of font files.
+inline constexpr char kFontSubstitutesResource[] = ":/resource/font/substitutes.json";
 inline constexpr char kDefaultCoverResource[] =
     "://resource/image/HomePage/GameWidget/default_game_cover_2x.png";
 inline constexpr char kDefaultCoverFileName[] = "DefaultGameCover.png";
 
-void loadFonts();
+void loadFonts(); // also installs the family substitutes
 void loadStyleSheets();
 QString readStyleSheet(const QString &path); // empty when it cannot be read
 QString concatenatedStyleSheets();            // what loadStyleSheets installs

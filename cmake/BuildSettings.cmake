@@ -38,9 +38,21 @@ set(KELTO_WEIBO_URL "https://weibo.com/keltolumra" CACHE STRING "The maker's Wei
 set(KELTO_XIAOHONGSHU_URL "https://www.xiaohongshu.com/user/profile/keltolumra" CACHE STRING "The maker's Xiaohongshu profile")
 set(KELTO_YOUTUBE_URL "https://www.youtube.com/@keltolumra" CACHE STRING "The maker's YouTube channel")
 
+# Connectivity probes, tried in this order (plain HTTP, scheme and host): a
+# large web portal, a public DNS resolver that answers HTTP on port 80, a
+# second address of the same DNS service, a search engine. Separated by ";".
+set(KELTO_NETWORK_PROBE_URLS "http://www.qq.com;http://223.5.5.5;http://223.6.6.6;http://www.bing.com"
+    CACHE STRING "Connectivity probe addresses, in the order tried")
+
 # Settings appended below the first configure_file above would come out empty
 # on a fresh configure: generate the header once more at the end of the
 # top-level configure, when every setting of this file is defined.
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL configure_file
     "${CMAKE_SOURCE_DIR}/cmake/BuildSettings.h.in"
     "${KELTO_GENERATED_INCLUDE_DIR}/kelto/BuildSettings.h" @ONLY)
+
+# Cloud image upload: the storage service's region-lookup host (which upload
+# host serves a token's bucket) and the upload host used when the lookup
+# gives none. Both are spoken to over HTTPS.
+set(KELTO_QINIU_REGION_QUERY_HOST "uc.qiniuapi.com" CACHE STRING "Cloud storage region-lookup host")
+set(KELTO_QINIU_UPLOAD_HOST "upload.qiniup.com" CACHE STRING "Cloud storage upload host when the region lookup gives none")

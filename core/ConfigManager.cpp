@@ -129,11 +129,8 @@ bool ConfigManager::writeJson(const QString &relativePath, const QJsonObject &ob
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
+    if (file.write(bytes) != bytes.size())
+        return false; // not committed: the old file stays as it was
     return file.commit();
 }
 

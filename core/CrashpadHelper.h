@@ -13,6 +13,9 @@ public:
     // Starts the handler; false (and logged) when it cannot be started.
     bool init();
 
+    // The handler's process id, 0 before a successful start.
+    pid_t handlerPid() const { return m_client.handlerPid(); }
+
     CrashpadHelper(const CrashpadHelper &) = delete;
     CrashpadHelper &operator=(const CrashpadHelper &) = delete;
 

@@ -265,8 +265,7 @@ QString HttpApiHelper::errorTextWithoutQuery(QNetworkReply *reply)
         if (!url.hasQuery())
             continue;
         const QString bare = url.toString(QUrl::RemoveQuery);
-        for (const QString &form : {url.toString(QUrl::FullyDecoded), url.toString(), url.toDisplayString(),
-                                    url.toString(QUrl::FullyEncoded)})
+        for (const QString &form : {url.toString(), url.toDisplayString(), url.toString(QUrl::FullyEncoded)})
             text.replace(form, bare);
     }
     // Whatever form Qt used, nothing after a "?" of an address survives.

@@ -2,6 +2,7 @@
 // request only: nothing here stores or logs them.
 #include "core/HttpApiHelper.h"
 
+#include <QNetworkRequest>
 #include <QUrl>
 
 void HttpApiHelper::signInByEmail(QString account, QString password)

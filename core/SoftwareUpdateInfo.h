@@ -34,4 +34,5 @@ struct BootReportParam
 };
 
 Q_DECLARE_METATYPE(SoftwareUpdateInfo)
+Q_DECLARE_METATYPE(BootReportPackage)
 Q_DECLARE_METATYPE(BootReportParam)

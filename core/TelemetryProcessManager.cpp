@@ -15,6 +15,16 @@ constexpr int kStopTimeoutMs = 30000;
 constexpr int kStaleForcedWaitMs = 2000;
 int g_staleWaitMs = 3000;
 const char kRule[] = "======================================";
+
+// The log adds its own line end; the piece's own final one would leave a
+// bare LF line in a CR LF file.
+std::string logText(const QByteArray &piece)
+{
+    QString text = QString::fromLocal8Bit(piece);
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    return text.toStdString();
+}
 } // namespace
 
 TelemetryProcessManager &TelemetryProcessManager::instance()
@@ -77,12 +87,10 @@ bool TelemetryProcessManager::start()
     auto *process = new QProcess(QCoreApplication::instance());
     m_process = process;
     QObject::connect(process, &QProcess::readyReadStandardError, process, [process] {
-        spdlog::error("子进程错误: {}",
-                      QString::fromLocal8Bit(process->readAllStandardError()).toStdString());
+        spdlog::error("子进程错误: {}", logText(process->readAllStandardError()));
     });
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process] {
-        spdlog::info("子进程输出: {}",
-                     QString::fromLocal8Bit(process->readAllStandardOutput()).toStdString());
+        spdlog::info("子进程输出: {}", logText(process->readAllStandardOutput()));
     });
     process->setProgram(path);
     process->start(QIODevice::ReadWrite);

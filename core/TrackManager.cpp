@@ -381,8 +381,8 @@ void TrackManager::onNetworkReplyFinished(QNetworkReply *reply)
     if (ids.isEmpty())
         return;
     if (reply->error() != QNetworkReply::NoError) {
-        qWarning().noquote() << "[Track] upload network error:" << reply->errorString() << " remain "
-                             << ids.size() << " records";
+        qWarning().noquote().nospace() << "[Track] upload network error: " << reply->errorString()
+                                       << " remain " << ids.size() << " records";
         return;
     }
     deleteUploaded(ids);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TrackEventParams.h"
+#include "core/TrackEvents.h" // the event helpers callers use
 
 #include <QJsonObject>
 #include <QList>

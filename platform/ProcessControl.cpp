@@ -20,7 +20,6 @@ struct ProcInfo
     qint64 pid = 0;
     qint64 parentPid = 0;
     char state = '?';
-    bool sameUser = false;
 };
 
 // Fields of /proc/<pid>/stat after the command name, which may itself hold
@@ -86,7 +85,6 @@ QList<ProcInfo> ownProcesses()
             continue;
         if (!isSameUser(pid))
             continue;
-        info.sameUser = true;
         result.append(info);
     }
     return result;

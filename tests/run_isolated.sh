@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Runs one test executable with a fresh HOME, XDG folders and TMPDIR of its own,
 # headless, in its own session; every process left in that session afterwards
-# is ended by its process-group id.
+# is ended by its process-group id. Where the system allows it, the test also
+# gets a network namespace of its own with only loopback, so nothing a test
+# starts can reach beyond 127.0.0.1 even if it forgets a test address.
 set -u
+if [ -z "${KELTO_TEST_NETNS:-}" ] && command -v unshare >/dev/null 2>&1; then
+    if unshare -n true 2>/dev/null; then
+        KELTO_TEST_NETNS=1 exec unshare -n "$0" "$@"
+    elif unshare -rn true 2>/dev/null; then
+        KELTO_TEST_NETNS=1 exec unshare -rn "$0" "$@"
+    fi
+fi
+if [ -n "${KELTO_TEST_NETNS:-}" ]; then
+    ip link set lo up 2>/dev/null || true
+fi
 root="$(mktemp -d "${TMPDIR:-/tmp}/kelto-test.XXXXXX")"
 chmod 700 "$root"
 mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/runtime" "$root/tmp"

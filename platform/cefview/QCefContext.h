@@ -6,7 +6,9 @@ class QCoreApplication;
 
 // The browser engine of the process: applies the configuration before the
 // first view is made. Create one after the application object and before any
-// QCefView; destroy it after the event loop.
+// QCefView; destroy it after the event loop. Programs set
+// Qt::AA_ShareOpenGLContexts before creating the application object, as the
+// engine requires.
 class QCefContext
 {
 public:

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -116,8 +117,20 @@ std::string timestamp(const char *format)
     return buf;
 }
 
-bool writeDump(const std::string &database, const Report &report)
+struct Options
 {
+    std::string database;
+    long clientPid = 0;
+    std::vector<std::string> annotations; // "key=value"
+    std::vector<std::string> attachments; // paths, named in the dump
+};
+
+bool writeDump(const Options &options, Report report)
+{
+    // The client we were started for is the one whose memory map we read.
+    if (options.clientPid > 0)
+        report.pid = options.clientPid;
+    const std::string &database = options.database;
     const std::string procDir = "/proc/" + std::to_string(report.pid);
     const std::string maps = readWhole(procDir + "/maps");
     const std::vector<MapEntry> entries = parseMaps(maps);
@@ -130,8 +143,12 @@ bool writeDump(const std::string &database, const Report &report)
          << "process: " << report.pid << " " << (exeLen > 0 ? std::string(exe, exeLen) : "?") << "\n"
          << "crashing thread: " << report.tid << "\n"
          << "signal: " << report.signal << " (" << signalName(report.signal) << "), code "
-         << report.code << ", address " << report.address << "\n\n"
-         << "stack trace of the crashing thread:\n";
+         << report.code << ", address " << report.address << "\n";
+    for (const std::string &annotation : options.annotations)
+        dump << "annotation: " << annotation << "\n";
+    for (const std::string &attachment : options.attachments)
+        dump << "attachment: " << attachment << "\n";
+    dump << "\nstack trace of the crashing thread:\n";
     for (size_t i = 0; i < report.frames.size(); ++i) {
         const unsigned long long a = report.frames[i];
         dump << "  #" << i << " 0x" << std::hex << a << std::dec;
@@ -178,12 +195,20 @@ void sendAll(int fd, const std::string &data)
 
 int main(int argc, char **argv)
 {
-    std::string database;
+    Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        const auto valueOf = [&arg](const char *option) { return arg.substr(std::strlen(option)); };
         if (startsWith(arg, "--database="))
-            database = arg.substr(std::strlen("--database="));
+            options.database = valueOf("--database=");
+        else if (startsWith(arg, "--pid="))
+            options.clientPid = std::strtol(valueOf("--pid=").c_str(), nullptr, 10);
+        else if (startsWith(arg, "--annotation="))
+            options.annotations.push_back(valueOf("--annotation="));
+        else if (startsWith(arg, "--attachment="))
+            options.attachments.push_back(valueOf("--attachment="));
     }
+    const std::string &database = options.database;
     if (database.empty()) {
         std::fprintf(stderr, "handler: --database=<folder> is required\n");
         return 2;
@@ -227,7 +252,7 @@ int main(int argc, char **argv)
             } else if (!inReport) {
                 continue;
             } else if (line == proto::kEndLine) {
-                writeDump(database, report);
+                writeDump(options, report);
                 sendAll(fd, std::string(1, proto::kDumpWrittenByte));
                 inReport = false;
             } else if (line == proto::kSymbolsLine) {

@@ -123,7 +123,7 @@ private slots:
         a.thumbnailFile = "/x/t.png";
         a.originalImgUrl = "ou";
         a.originalFile = "/x/o.png";
-        a.pidList = {"a001"};
+        a.pidList = QStringList{"a001"};
         a.isDownloaded = true;
         a.content = "c";
         a.vidpidList = {{"abcd", "0001"}};
@@ -193,7 +193,7 @@ private slots:
         PluginCache cache;
         PluginInfo one;
         one.pluginUID = "one";
-        one.pidList = {"0001"};
+        one.pidList = QStringList{"0001"};
         one.vidpidList = {{"1234", "0002"}, {"xyz", "0003"}, {"3416", "0001"}};
         cache.list = {one};
         const QList<DeviceMatchEntry> entries = cat::buildMatchEntries(cache, 0x3416);

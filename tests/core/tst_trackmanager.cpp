@@ -6,6 +6,7 @@
 #include "core/TrackEvents.h"
 #include "core/TrackManager.h"
 #include "fixtures/StandInServer.h"
+#include "platform/AppPaths.h"
 #include "support/TestAppDir.h"
 
 #include <QCoreApplication>
@@ -264,7 +265,9 @@ private slots:
         delete first;
         QVERIFY(TrackManager::instance() == nullptr);
         trackGameHeartbeat({}); // dropped, no dangling manager
-        QTest::qWait(2); // the next session's millisecond part differs
+        // let the clock move on, so the next session's millisecond part differs
+        for (const qint64 t0 = QDateTime::currentMSecsSinceEpoch(); QDateTime::currentMSecsSinceEpoch() == t0;) {
+        }
         TrackManager::init();
         const QString next = TrackManager::instance()->sessionId();
         QVERIFY(next != session);
@@ -294,7 +297,7 @@ private slots:
         CacheProbe probe;
         QCOMPARE(probe.count(), 5000);
         QCOMPARE(probe.scalar("SELECT MIN(id) FROM track_events"), qint64(2));
-        QVERIFY(probe.scalar("SELECT COUNT(*) FROM track_events WHERE json_text LIKE '%game_launch%'") == 1);
+        QVERIFY(probe.scalar("SELECT COUNT(*) FROM track_events WHERE CAST(json_text AS TEXT) LIKE '%game_launch%'") == 1);
     }
 
     void expiryAtStartAndEveryTick()
@@ -312,7 +315,7 @@ private slots:
         probe.insertRows(1, now - 8 * kDayMs, eventJson("expired-later"));
         TrackManager::instance()->onBatchReport();
         QCOMPARE(probe.count(), 1);
-        QCOMPARE(probe.scalar("SELECT COUNT(*) FROM track_events WHERE json_text LIKE '%young%'"), qint64(1));
+        QCOMPARE(probe.scalar("SELECT COUNT(*) FROM track_events WHERE CAST(json_text AS TEXT) LIKE '%young%'"), qint64(1));
     }
 
     void failedUploadKeepsRowsSuccessDeletes()
@@ -328,8 +331,7 @@ private slots:
         TrackManager::instance()->onBatchReport();
         QVERIFY(m_server->waitForRequests(1));
         QTRY_VERIFY_WITH_TIMEOUT(g_messages.filter("[Track] upload network error:").size() == 1, 10000);
-        QVERIFY(g_messages.filter(" remain  10  records").size() == 1
-                || g_messages.filter("remain").first().contains("10"));
+        QCOMPARE(g_messages.filter(" remain 10 records").size(), 1);
         CacheProbe probe;
         QCOMPARE(probe.count(), 12);
 
@@ -400,6 +402,20 @@ private slots:
         QCOMPARE(probe.count(), 2);
     }
 
+    void unopenableCacheWritesAndPostsNothing()
+    {
+        QFile blocker(m_appDir->filePath("tmdata")); // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TrackManager::init();
+        QVERIFY(!TrackManager::instance()->isDbReady());
+        QVERIFY(!g_messages.filter("TrackManager db open failed:").isEmpty());
+        trackGameLaunch({});
+        TrackManager::instance()->onBatchReport();
+        TrackManager::instance()->onBatchReport();
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+
     void reportUrlForCountry_data()
     {
         QTest::addColumn<QString>("country");
@@ -436,7 +452,7 @@ private slots:
         ClientInfo::init();
         QTRY_COMPARE_WITH_TIMEOUT(ClientInfo::getCountry(), QString("中国"), 10000);
         trackGameLaunch({});
-        QTRY_COMPARE_WITH_TIMEOUT(CacheProbe().count(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(g_messages.filter("[Track] upload success, remove 1 records").size(), 1, 10000);
         TrackManager::instance()->onBatchReport();
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kPrimaryPath), 1, 10000);
         const QJsonObject event = postedEvents(m_server->requestsTo(kPrimaryPath).first())[0].toObject();

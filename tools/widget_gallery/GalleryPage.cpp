@@ -76,13 +76,13 @@ void PageCanvas::section(const QString &title)
 QWidget *PageCanvas::add(QWidget *w, const QString &caption)
 {
     const QSize size = w->size();
-    if (m_x > 0 && m_x + size.width() > kWidth)
-        newRow();
-    w->setParent(this);
-    w->move(m_x, m_y);
     auto *label = new QLabel(caption, this);
     label->setStyleSheet(QStringLiteral("QLabel{color: rgba(255, 255, 255, 0.5); font-size: 11px;}"));
     const int captionWidth = std::max(size.width(), label->sizeHint().width());
+    if (m_x > 0 && m_x + captionWidth > kWidth)
+        newRow();
+    w->setParent(this);
+    w->move(m_x, m_y);
     label->setGeometry(m_x, m_y + size.height() + 2, captionWidth, kCaption - 2);
     m_x += captionWidth + kGap;
     m_rowHeight = std::max(m_rowHeight, size.height());

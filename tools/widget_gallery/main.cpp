@@ -9,6 +9,7 @@
 
 #include "GalleryPage.h"
 
+#include "core/GlobalI18n.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>
@@ -92,6 +93,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     kelto::platform::setApplicationDirPathForTesting(appDir.path());
+    // No pack update from the maker's server: a closed local port answers.
+    GlobalI18n::setTranslationBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9"));
     if (!args.contains(QStringLiteral("--keys")) && !writeSampleTranslations(appDir.path()))
         std::fprintf(stderr, "cannot write the sample texts; widgets show their keys\n");
 
@@ -113,5 +116,7 @@ int main(int argc, char *argv[])
             app.exit(saved ? 0 : 1);
         });
     }
-    return app.exec();
+    const int rc = app.exec();
+    GlobalI18n::deleteInstance();
+    return rc;
 }

@@ -1,0 +1,270 @@
+#include "CommonWidget/CLanguageComboBox.h"
+
+#include "CommonWidget/CCommonPopupWindow.h"
+#include "CommonWidget/PopupOverlay.h"
+#include "CommonWidget/WidgetLook.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+enum Look { Normal = 0, Hover = 1, Open = 2 };
+const QString kChinese = QStringLiteral("简体中文");
+const QString kEnglish = QStringLiteral("English");
+const QString kButtonDefault =
+    QStringLiteral("://resource/image/CommonWidget/ComboBoxWidget/cLanguageComboBoxButton_background_default_4x.png");
+const QString kButtonHover =
+    QStringLiteral("://resource/image/CommonWidget/ComboBoxWidget/cLanguageComboBoxButton_background_hover_4x.png");
+const QString kButtonClicked =
+    QStringLiteral("://resource/image/CommonWidget/ComboBoxWidget/cLanguageComboBoxButton_background_clicked_4x.png");
+const QString kPopupBackground =
+    QStringLiteral(":/resource/image/CommonWidget/ComboBoxWidget/cLanguageComboBoxPopup_background_4x.png");
+const QSize kCollapsed(253, 36);
+const QSize kExpanded(253, 132);
+} // namespace
+
+namespace look = kelto::widgets::look;
+
+CLanguageComboBoxButton::CLanguageComboBoxButton(QSize size, QWidget *parent)
+    : QWidget(parent)
+    , m_backgroundSheets{look::selfImageSheet(QStringLiteral("CLanguageComboBoxButton"), kButtonDefault),
+                         look::selfImageSheet(QStringLiteral("CLanguageComboBoxButton"), kButtonHover),
+                         look::selfImageSheet(QStringLiteral("CLanguageComboBoxButton"), kButtonClicked)}
+    , m_labelSheets{look::labelTextSheet(14, QStringLiteral("rgba(255, 255, 255, 0.8)")),
+                    look::labelTextSheet(14, QStringLiteral("#FFFFFF")), look::labelTextSheet(14, QStringLiteral("#FF5500"))}
+{
+    setFixedSize(size);
+    look::installPointerRule(this);
+    m_label = new QLabel(kChinese, this);
+    m_label->setGeometry(12, 8, 56, 20);
+    setLook(Normal);
+}
+
+void CLanguageComboBoxButton::setLook(int which)
+{
+    m_label->setStyleSheet(m_labelSheets[which]);
+    setStyleSheet(m_backgroundSheets[which]);
+}
+
+QString CLanguageComboBoxButton::text() const
+{
+    return m_label->text();
+}
+
+void CLanguageComboBoxButton::setText(const QString &text)
+{
+    m_label->setText(text);
+}
+
+void CLanguageComboBoxButton::resetState()
+{
+    m_open = false;
+    setLook(Normal);
+}
+
+bool CLanguageComboBoxButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        switch (look::pointerEvent(event)) {
+        case look::PointerEvent::HoverEnter:
+            if (!m_open)
+                setLook(Hover);
+            break;
+        case look::PointerEvent::HoverLeave:
+            if (!m_open)
+                setLook(Normal);
+            break;
+        case look::PointerEvent::Press:
+            setLook(m_open ? Normal : Open);
+            m_open = !m_open;
+            emit signalClicked(m_open);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CLanguageComboBoxButton::paintEvent(QPaintEvent *)
+{
+    look::paintStyleSheet(this);
+}
+
+CLanguageComboBoxItem::CLanguageComboBoxItem(QString text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+{
+    setFixedSize(251, 29);
+    look::installPointerRule(this);
+}
+
+void CLanguageComboBoxItem::setSelected(bool selected)
+{
+    m_selected = selected;
+    m_state = selected ? 2 : 0;
+    update();
+}
+
+bool CLanguageComboBoxItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        switch (look::pointerEvent(event)) {
+        case look::PointerEvent::HoverEnter:
+            if (!m_selected) {
+                m_state = 1;
+                update();
+            }
+            break;
+        case look::PointerEvent::HoverLeave:
+            if (!m_selected) {
+                m_state = 0;
+                update();
+            }
+            break;
+        case look::PointerEvent::Press:
+            m_selected = true;
+            emit signalClicked(m_text);
+            m_state = 2;
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CLanguageComboBoxItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    look::paintStyleSheet(this, painter);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    QColor textColour = look::white(153);
+    if (m_state == 1 || m_state == 2) {
+        painter.fillRect(rect(), look::white(25));
+        textColour = look::white();
+    }
+    if (m_state == 2) {
+        painter.setPen(QPen(look::white(), 2));
+        painter.drawLine(0, 0, 0, 29);
+    }
+    painter.setFont(look::font(14));
+    painter.setPen(textColour);
+    painter.drawText(QRect(10, 4, 100, 21), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+CLanguageComboBoxPopup::CLanguageComboBoxPopup(QWidget *parent)
+    : QWidget(parent)
+    , m_names{kChinese, kEnglish}
+    , m_sheet(look::selfImageSheet(QStringLiteral("CLanguageComboBoxPopup"), kPopupBackground))
+{
+    setFixedSize(253, 92);
+    setStyleSheet(m_sheet);
+
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setGeometry(0, 0, 253, 92);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setContentsMargins(0, 0, 0, 0);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea{ border: none; background-color: transparent;}"));
+
+    m_container = new QWidget;
+    m_container->setStyleSheet(QStringLiteral("QWidget{ border: none; background-color: transparent;}"));
+    m_layout = new QVBoxLayout(m_container);
+    m_layout->setSpacing(9);
+    m_layout->setContentsMargins(1, 12, 1, 11);
+    for (const QString &name : qAsConst(m_names)) {
+        auto *item = new CLanguageComboBoxItem(name, m_container);
+        connect(item, &CLanguageComboBoxItem::signalClicked, this, &CLanguageComboBoxPopup::signalClicked);
+        m_layout->addWidget(item);
+        m_items.append(item);
+    }
+    m_scrollArea->setWidget(m_container);
+}
+
+void CLanguageComboBoxPopup::setCurrentItem(const QString &name)
+{
+    for (CLanguageComboBoxItem *item : qAsConst(m_items))
+        item->setSelected(item->text() == name);
+}
+
+void CLanguageComboBoxPopup::paintEvent(QPaintEvent *)
+{
+    look::paintStyleSheet(this);
+}
+
+CLanguageComboBoxWidget::CLanguageComboBoxWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedSize(kCollapsed);
+    m_button = new CLanguageComboBoxButton(kCollapsed, this);
+    m_button->setGeometry(0, 0, 253, 36);
+    connect(m_button, &CLanguageComboBoxButton::signalClicked, this, &CLanguageComboBoxWidget::slotOnPopup);
+
+    m_popup = new CLanguageComboBoxPopup(this);
+    m_popup->setGeometry(0, 40, 253, 92);
+    m_popup->hide();
+    connect(m_popup, &CLanguageComboBoxPopup::signalClicked, this, &CLanguageComboBoxWidget::slotOnItemClicked);
+}
+
+void CLanguageComboBoxWidget::collapse()
+{
+    m_popup->hide();
+    setFixedSize(kCollapsed);
+}
+
+void CLanguageComboBoxWidget::slotOnPopup(bool open)
+{
+    if (open) {
+        m_popup->show();
+        m_popup->setCurrentItem(m_button->text());
+        setFixedSize(kExpanded);
+    } else {
+        collapse();
+    }
+    emit signalPopup(open);
+}
+
+void CLanguageComboBoxWidget::slotOnItemClicked(QString name)
+{
+    m_pendingChoice = name;
+    if (name != m_button->text()) {
+        auto *prompt = new CCommonPopupWindow(6, window());
+        connect(prompt, &CCommonPopupWindow::signalOK, this, &CLanguageComboBoxWidget::slotOnCommonPopupWindowOK);
+        prompt->setGeometry(kelto::widgets::popup::kOverlayGeometry);
+        prompt->show();
+    }
+    m_button->resetState();
+    collapse();
+}
+
+void CLanguageComboBoxWidget::slotOnCommonPopupWindowOK()
+{
+    emit signalItemClicked(m_pendingChoice);
+    m_button->setText(m_pendingChoice);
+}
+
+void CLanguageComboBoxWidget::setCurrentText(const QString &name)
+{
+    const QStringList names = m_popup->names();
+    const QString shown = names.contains(name) ? name : names.value(0);
+    m_button->resetState();
+    m_button->setText(shown);
+    m_popup->setCurrentItem(shown);
+    collapse();
+}
+
+void CLanguageComboBoxWidget::closePopup()
+{
+    m_button->resetState();
+    collapse();
+}
+
+void CLanguageComboBoxWidget::paintEvent(QPaintEvent *)
+{
+    look::paintStyleSheet(this);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+// The settings page's language choice: a 253 x 36 button showing the current
+// language, a two-row list ("简体中文", "English") below it, and a restart
+// prompt (CCommonPopupWindow type 6). A different choice is reported with
+// signalItemClicked only after the user confirms the prompt.
+
+#include <QSize>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+class CLanguageComboBoxButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CLanguageComboBoxButton(QSize size, QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &text);
+    void resetState();
+    bool isOpen() const { return m_open; }
+
+signals:
+    void signalClicked(bool open);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setLook(int look);
+
+    QString m_backgroundSheets[3];
+    QString m_labelSheets[3];
+    QLabel *m_label;
+    bool m_open = false;
+};
+
+class CLanguageComboBoxItem : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CLanguageComboBoxItem(QString text, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    int state() const { return m_state; }
+
+signals:
+    void signalClicked(QString text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    int m_state = 0;
+    bool m_selected = false;
+};
+
+class CLanguageComboBoxPopup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CLanguageComboBoxPopup(QWidget *parent = nullptr);
+
+    QStringList names() const { return m_names; }
+    void setCurrentItem(const QString &name);
+    QVector<CLanguageComboBoxItem *> items() const { return m_items; }
+
+signals:
+    void signalClicked(QString text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList m_names;
+    QString m_sheet;
+    QScrollArea *m_scrollArea;
+    QWidget *m_container;
+    QVBoxLayout *m_layout;
+    QVector<CLanguageComboBoxItem *> m_items;
+};
+
+class CLanguageComboBoxWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CLanguageComboBoxWidget(QWidget *parent = nullptr);
+
+    // Shows name (the first language when it is not in the list) and
+    // collapses; emits nothing.
+    void setCurrentText(const QString &name);
+    void closePopup();
+
+    CLanguageComboBoxButton *button() const { return m_button; }
+    CLanguageComboBoxPopup *popup() const { return m_popup; }
+
+signals:
+    void signalItemClicked(QString name);
+    void signalPopup(bool shown);
+
+public slots:
+    void slotOnPopup(bool open);
+    void slotOnItemClicked(QString name);
+    void slotOnCommonPopupWindowOK();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void collapse();
+
+    CLanguageComboBoxButton *m_button;
+    CLanguageComboBoxPopup *m_popup;
+    QString m_pendingChoice;
+};

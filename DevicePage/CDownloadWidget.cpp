@@ -1,0 +1,227 @@
+#include "DevicePage/CDownloadWidget.h"
+
+#include "CommonWidget/CDownloadButton.h"
+#include "CommonWidget/WidgetLook.h"
+#include "DevicePage/CPanelWidget.h"
+#include "DevicePage/DevicePageText.h"
+#include "core/CommonUtils.h"
+#include "core/ConfigManager.h"
+#include "core/HttpApiHelper.h"
+#include "core/TranslationKeys.h"
+#include "platform/SignatureVerifier.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QSaveFile>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace kelto::devicepage;
+
+namespace {
+
+bool saveAtomically(const QString &path, const QByteArray &data)
+{
+    // Written beside the target and renamed over it, so a library that is
+    // already loaded is replaced, never truncated in place.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *parent)
+    : QWidget(parent)
+    , info(row)
+{
+    setFixedSize(1294, 796);
+    backgroundPanel = new QWidget(this);
+    backgroundPanel->setObjectName("widget_background");
+    backgroundPanel->setGeometry(287, 247, 719, 301);
+    backgroundPanel->setStyleSheet("QWidget#widget_background{image: url(:/resource/image/DevicePage/DownloadWidget/download_widget_background_4x.png);}");
+
+    appIconLabel = new QLabel(backgroundPanel);
+    appIconLabel->setGeometry(15, 10, 32, 32);
+    appIconLabel->setStyleSheet("QLabel{image: url(:/resource/icon/appicon.ico);}");
+    appNameLabel = new QLabel(backgroundPanel);
+    appNameLabel->setGeometry(55, 12, 98, 27);
+    appNameLabel->setStyleSheet(labelSheet(18, 400, "#FFFFFF"));
+    appNameLabel->setText(translated(KeltoLumra_DownloadWidget_Label_AppName));
+    closeButton = new QToolButton(backgroundPanel);
+    closeButton->setGeometry(674, 14, 24, 24);
+    closeButton->setStyleSheet("QToolButton{background: transparent; border: none;}");
+    closeButton->setIcon(QIcon(":/resource/image/HomePage/GameWidget/hideWidget_closeBtn_icon.svg"));
+    closeButton->setIconSize(QSize(24, 24));
+    connect(closeButton, &QToolButton::clicked, this, &CDownloadWidget::slotOnClose);
+    hintLabel = new QLabel(backgroundPanel);
+    hintLabel->setGeometry(16, 75, 404, 24);
+    hintLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hintLabel->setStyleSheet(labelSheet(16, 400, "#FFFFFF"));
+    hintLabel->setText(translated(KeltoLumra_DownloadWidget_Hint_PanelTip));
+    panelWidget = new CPanelWidget(info, backgroundPanel);
+    panelWidget->move(16, 119);
+    button = new CDownloadButton(backgroundPanel);
+    button->setGeometry(288, 241, 144, 36);
+    button->setStateDownload();
+    button->setClickEnabled(false);
+    connect(button, &CDownloadButton::signalClicked, this, &CDownloadWidget::slotOnClicked);
+
+    HttpApiHelper *api = HttpApiHelper::instance();
+    connect(api, &HttpApiHelper::signalGetIotUpperPluginInfoReply, this,
+            &CDownloadWidget::slotOnGetIotUpperPluginInfoReply);
+    connect(api, &HttpApiHelper::signalGetIotUpperPluginFileDownloadProgress, this,
+            &CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress);
+    connect(api, &HttpApiHelper::signalGetIotUpperPluginFileReply, this,
+            &CDownloadWidget::slotOnGetIotUpperPluginFileReply);
+    query();
+}
+
+void CDownloadWidget::query()
+{
+    HttpApiHelper::instance()->getIotUpperPluginInfo(info.pluginUID, apiLanguageCode());
+}
+
+void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
+{
+    if (button->getState() == 1)
+        return; // a late answer must not undo a running download
+    button->setClickEnabled(true);
+    const QJsonArray rows = reply.value("rows").toArray();
+    QJsonObject newest;
+    bool found = false;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        if (row.value("isLatest").toInt() == 1) {
+            newest = row;
+            found = true;
+            break;
+        }
+    }
+    if (reply.value("code").toInt() != 200 || !found) {
+        panelWidget->setState(5, QString(), 0);
+        button->setStateRetryQuery();
+        return;
+    }
+    fileUrl = newest.value("filePath").toString();
+    versionNumber = newest.value("versionNumber").toString();
+    versionName = newest.value("versionName").toString();
+    signature = newest.value("signature").toString();
+    const QString content = newest.value("content").toString();
+    if (content.isEmpty()) {
+        panelWidget->setState(5, QString(), 0);
+        button->setStateRetryQuery();
+        return;
+    }
+    panelWidget->setState(4, content, 0);
+    button->setStateDownload();
+}
+
+void CDownloadWidget::slotOnClicked(int state)
+{
+    switch (state) {
+    case 0:
+    case 4:
+        panelWidget->setState(2, QString(), 0);
+        button->setStateDownloading();
+        if (!kelto::utils::isSafePluginUid(info.pluginUID) || fileUrl.isEmpty()) {
+            failDownload(); // nothing to request: never wait for a reply that cannot come
+            return;
+        }
+        HttpApiHelper::instance()->getIotUpperPluginFile(fileUrl);
+        break;
+    case 2:
+        slotOnClose();
+        break;
+    case 3:
+        panelWidget->setState(0, QString(), 0);
+        button->setClickEnabled(false);
+        query();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 received, qint64 total)
+{
+    if (button->getState() != 1)
+        return; // another window's transfer, or this one has ended
+    const int progress =
+        total > 0 ? static_cast<int>(std::floor(double(received) / double(total) * 100.0)) : 0;
+    panelWidget->setState(2, QString(), progress);
+    button->setStateDownloading();
+    if (progress == 100) {
+        panelWidget->setState(3, QString(), progress);
+        button->setStateDownloading();
+    }
+    update();
+}
+
+void CDownloadWidget::slotOnGetIotUpperPluginFileReply(QByteArray data)
+{
+    if (button->getState() != 1)
+        return;
+    if (data.isEmpty()) {
+        failDownload();
+        return;
+    }
+    QString error;
+    if (!kelto::platform::SignatureVerifier::verify(data, signature.toLatin1(), &error)) {
+        qWarning() << "[CDownloadWidget] plug-in signature refused for" << info.pluginUID << error;
+        failDownload();
+        return;
+    }
+    if (!install(data)) {
+        qWarning() << "[CDownloadWidget] plug-in could not be written for" << info.pluginUID;
+        failDownload();
+        return;
+    }
+    panelWidget->setState(1, QString(), 100);
+    button->setStateFinish();
+    emit signalPluginDownloadFinished(info.pluginUID);
+    const QString key = QString(info.pluginUID).replace('.', '_');
+    ConfigManager::instance()->setValue("AppVersionInfo", "Info/" + key + "_versionNumber", versionNumber);
+    ConfigManager::instance()->setValue("AppVersionInfo", "Info/" + key + "_versionName", versionName);
+}
+
+bool CDownloadWidget::install(const QByteArray &data)
+{
+    const QString path = kelto::utils::pluginDllPath(info.pluginUID);
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // The signature goes first: a library without its ".sig" beside it is
+    // never left behind by a half-done install.
+    return saveAtomically(path + ".sig", signature.toLatin1()) && saveAtomically(path, data);
+}
+
+void CDownloadWidget::failDownload()
+{
+    panelWidget->setState(5, QString(), 0);
+    button->setStateRetryDownload();
+}
+
+void CDownloadWidget::slotOnClose()
+{
+    if (button->getState() == 1)
+        return;
+    close();
+    deleteLater();
+}
+
+void CDownloadWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    kelto::widgets::look::paintStyleSheet(this, painter);
+    painter.fillRect(rect(), QColor(0, 0, 0, 102));
+}

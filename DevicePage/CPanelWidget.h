@@ -1,0 +1,39 @@
+#pragma once
+
+#include "DevicePage/PluginInfo.h"
+
+#include <QWidget>
+
+class QLabel;
+class CDeviceImageWidget;
+
+// The plug-in card of the download window, with a painted state badge:
+// 0 nothing, 1 downloaded, 2 downloading (progress), 3 unpacking,
+// 4 version found (its text), 5 failed.
+class CPanelWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CPanelWidget(const kelto::var::PluginInfo &info, QWidget *parent = nullptr);
+
+    void setState(int state, const QString &text, int progress);
+    int state() const { return panelState; }
+    QString text() const { return panelText; }
+    int progress() const { return panelProgress; }
+
+    // Badge rectangle of a state in the current language (x, 29, w, 36).
+    QRect badgeRect(int state) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CDeviceImageWidget *thumbnail = nullptr;
+    QLabel *nameLabel = nullptr;
+    QLabel *contentLabel = nullptr;
+    int panelState = 0;
+    QString panelText;
+    int panelProgress = 0;
+    QString nameStyle;
+    QString contentStyle;
+};

@@ -1,0 +1,165 @@
+// The catalogue's reply flows on the device page, against the maker's
+// services on a loopback stand-in: same version from the cache, a new
+// version with its thumbnails, a failed batch falling back to the cache, a
+// failed reply, the refresh and the stored large image.
+#include "DevicePageTestEnv.h"
+
+#include "DevicePage/CDeviceRefreshWidget.h"
+#include "DevicePage/CDeviceWidget.h"
+#include "DevicePage/DevicePage.h"
+#include "DevicePage/PluginCatalogue.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+using kelto::var::PluginCache;
+using kelto::var::PluginInfo;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QJsonObject readJson(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// A cache file as the page writes it, with one row whose thumbnail exists.
+void writeCache(DevicePageTestEnv &env, qint64 version)
+{
+    const QString thumb = env.app->filePath("cache/zh-CN/thumbnails/com_kelto_cached.png");
+    writeFile(thumb, "old-thumbnail");
+    PluginInfo row;
+    row.pluginUID = "com.kelto.cached";
+    row.pluginName = "Cached";
+    row.pidList = QStringList{"0f01"};
+    row.thumbnailFile = thumb;
+    const QJsonObject cache{{"version", double(version)},
+                            {"list", kelto::catalogue::pluginListToJson({row})}};
+    writeFile(env.app->filePath("cache/zh-CN/pluginCache.json"), QJsonDocument(cache).toJson());
+}
+
+PluginCache lastCache(const QSignalSpy &spy)
+{
+    return spy.last().at(1).value<PluginCache>();
+}
+
+} // namespace
+
+class TestDeviceCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameVersionShowsCachedRows()
+    {
+        DevicePageTestEnv env;
+        writeCache(env, 3); // the fixture catalogue announces version 3
+        DevicePage page;
+        QSignalSpy shown(&page, &DevicePage::signalShowUI);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        QCOMPARE(shown.last().at(0).toInt(), 1);
+        const PluginCache cache = lastCache(shown);
+        QCOMPARE(cache.list.size(), 1);
+        QCOMPARE(cache.list.at(0).pluginUID, QString("com.kelto.cached"));
+        QCOMPARE(cache.list.at(0).thumbnailData, QByteArray("old-thumbnail"));
+        QCOMPARE(env.server.requestCount("/images/thumb_simracing.png"), 0);
+        QCOMPARE(page.body()->detectThread()->matchEntries().size(), 1);
+    }
+
+    void newVersionFetchesThumbnailsAndWritesCache()
+    {
+        DevicePageTestEnv env;
+        writeCache(env, 1);
+        DevicePage page;
+        QSignalSpy shown(&page, &DevicePage::signalShowUI);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        QCOMPARE(shown.last().at(0).toInt(), 1);
+        const PluginCache cache = lastCache(shown);
+        QCOMPARE(cache.version, qint64(3));
+        QCOMPARE(cache.list.size(), 2); // the offline row is dropped
+        QVERIFY(!cache.list.at(0).thumbnailData.isEmpty());
+        QVERIFY(QFile::exists(cache.list.at(0).thumbnailFile));
+        // The old catalogue's pictures are gone with it once the new one is whole.
+        QVERIFY(!QFile::exists(env.app->filePath("cache/zh-CN/thumbnails/com_kelto_cached.png")));
+        const QJsonObject file = readJson(env.app->filePath("cache/zh-CN/pluginCache.json"));
+        QCOMPARE(file.value("version").toInt(), 3);
+        QCOMPARE(file.value("list").toArray().size(), 2);
+        // 0A01, 0A02 and 346E:0006 for the wheel base, 0B01 for the yoke.
+        QCOMPARE(page.body()->detectThread()->matchEntries().size(), 4);
+    }
+
+    void failedThumbnailFallsBackToCacheWithItsPictures()
+    {
+        DevicePageTestEnv env;
+        writeCache(env, 1);
+        env.server.setReply("GET", "/images/thumb_flight.png", kelto::test::ScriptedReply::notFound());
+        DevicePage page;
+        QSignalSpy shown(&page, &DevicePage::signalShowUI);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        QCOMPARE(shown.last().at(0).toInt(), 3);
+        const PluginCache cache = lastCache(shown);
+        QCOMPARE(cache.version, qint64(1));
+        QCOMPARE(cache.list.size(), 1);
+        QCOMPARE(cache.list.at(0).thumbnailData, QByteArray("old-thumbnail"));
+        QVERIFY(!QFile::exists(env.app->filePath("cache/zh-CN/thumbnails/com_kelto_plugin_simracing.png")));
+        QCOMPARE(readJson(env.app->filePath("cache/zh-CN/pluginCache.json")).value("version").toInt(), 1);
+        QVERIFY(!page.body()->refreshBadge()->isHidden());
+    }
+
+    void failedReplyWithoutCacheAndRefresh()
+    {
+        DevicePageTestEnv env;
+        env.server.setReply("GET", "/iot/uppertype/list", kelto::test::ScriptedReply::json("{}", 500));
+        DevicePage page;
+        QSignalSpy shown(&page, &DevicePage::signalShowUI);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        QCOMPARE(shown.last().at(0).toInt(), 2);
+        QVERIFY(!page.body()->refreshPanel()->isHidden());
+        QVERIFY(page.body()->detectThread()->matchEntries().isEmpty());
+
+        page.slotOnRefresh(5);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(env.server.requestCount("/iot/uppertype/list"), 1);
+
+        env.server.setReply("GET", "/iot/uppertype/list",
+                            kelto::test::ScriptedReply::json(R"({"code":200})"));
+        page.slotOnRefresh(2);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.last().at(0).toInt(), 0);
+        // No version and no cache: 0 equals 0, an empty online catalogue.
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 3, 5000);
+        QCOMPARE(shown.last().at(0).toInt(), 1);
+        QVERIFY(lastCache(shown).list.isEmpty());
+    }
+
+    void largeImageIsStoredInTheCache()
+    {
+        DevicePageTestEnv env;
+        DevicePage page;
+        QSignalSpy shown(&page, &DevicePage::signalShowUI);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        page.slotOnGetOriginalImageReplySuccess("com.kelto.plugin.flight", "large");
+        page.slotOnGetOriginalImageReplySuccess("../x", "large"); // never a path outside the cache
+        const QString path = env.app->filePath("cache/zh-CN/originalImages/com_kelto_plugin_flight.png");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("large"));
+        const QJsonArray list =
+            readJson(env.app->filePath("cache/zh-CN/pluginCache.json")).value("list").toArray();
+        QCOMPARE(list.at(1).toObject().value("originalFile").toString(), path);
+    }
+};
+
+QTEST_MAIN(TestDeviceCatalogue)
+#include "tst_devicecatalogue.moc"

@@ -1,0 +1,233 @@
+// The plug-in download window: the query, progress, and the install that
+// happens only for a correctly signed file written completely.
+#include "DevicePageTestEnv.h"
+#include "TestSigningKey.h"
+
+#include "CommonWidget/CDownloadButton.h"
+#include "DevicePage/CDownloadWidget.h"
+#include "DevicePage/CPanelWidget.h"
+#include "core/CommonUtils.h"
+#include "platform/SignatureVerifier.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QPointer>
+#include <QSignalSpy>
+
+using kelto::var::PluginInfo;
+
+namespace {
+
+const QString kUid = QStringLiteral("com.kelto.plugin.simracing");
+
+PluginInfo row(const QString &uid = kUid)
+{
+    PluginInfo info;
+    info.pluginUID = uid;
+    info.pluginName = "Wheel";
+    return info;
+}
+
+QJsonObject listReply(const QString &fileUrl, const QString &signature, const QString &content = "New")
+{
+    return QJsonObject{
+        {"code", 200},
+        {"rows", QJsonArray{QJsonObject{{"isLatest", 0}, {"filePath", "old"}, {"content", "Old"}},
+                            QJsonObject{{"isLatest", 1},
+                                        {"filePath", fileUrl},
+                                        {"content", content},
+                                        {"versionNumber", "1.0.2"},
+                                        {"versionName", "V1.0.2"},
+                                        {"signature", signature}},
+                            QJsonObject{{"isLatest", 1}, {"filePath", "second"}, {"content", "X"}}}}};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+struct Fixture
+{
+    // Scripts the plug-in list, opens the window and waits for its answer.
+    std::unique_ptr<CDownloadWidget> open(const QJsonObject &reply, const PluginInfo &info = row())
+    {
+        env.server.setReply("GET", "/iot/upperplugin/list",
+                            reply.isEmpty() ? kelto::test::ScriptedReply::json("{}", 500)
+                                            : kelto::test::ScriptedReply::json(json(reply)));
+        auto window = std::make_unique<CDownloadWidget>(info);
+        const int answered = env.server.requestCount("/iot/upperplugin/list") + 1;
+        if (!QTest::qWaitFor([&] { return window->panel()->state() != 0; }, 5000))
+            qWarning("no plug-in list answer (%d)", answered);
+        return window;
+    }
+
+    Fixture()
+    {
+        kelto::platform::SignatureVerifier::setPublicKeyForTesting(key.publicKeyBase64());
+    }
+    ~Fixture() { kelto::platform::SignatureVerifier::setPublicKeyForTesting(QByteArray()); }
+    DevicePageTestEnv env;
+    TestSigningKey key;
+};
+
+} // namespace
+
+class TestDownloadWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void queryReplies_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("button");
+        QTest::newRow("usable") << listReply("u", "s") << 4 << 0;
+        QTest::newRow("empty content") << listReply("u", "s", "") << 5 << 3;
+        QTest::newRow("failed") << QJsonObject() << 5 << 3;
+        QTest::newRow("no newest")
+            << QJsonObject{{"code", 200}, {"rows", QJsonArray{QJsonObject{{"isLatest", 0}}}}} << 5 << 3;
+        QTest::newRow("error code") << QJsonObject{{"code", 500}} << 5 << 3;
+    }
+    void queryReplies()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(int, card);
+        QFETCH(int, button);
+        Fixture f;
+        auto window = f.open(reply);
+        QCOMPARE(window->panel()->state(), card);
+        QCOMPARE(window->downloadButton()->getState(), button);
+        if (card == 4)
+            QCOMPARE(window->panel()->text(), QString("New")); // the first newest row
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("card");
+        QTest::addColumn<int>("progress");
+        QTest::newRow("half") << qint64(50) << qint64(100) << 2 << 50;
+        QTest::newRow("rounds down") << qint64(999) << qint64(1000) << 2 << 99;
+        QTest::newRow("no size") << qint64(10) << qint64(-1) << 2 << 0;
+        QTest::newRow("zero size") << qint64(10) << qint64(0) << 2 << 0;
+        QTest::newRow("complete") << qint64(7) << qint64(7) << 3 << 100;
+    }
+    void progress()
+    {
+        QFETCH(qint64, received);
+        QFETCH(qint64, total);
+        QFETCH(int, card);
+        QFETCH(int, progress);
+        Fixture f;
+        auto window = f.open(listReply(f.env.url("/files/x.bin"), "s"));
+        window->downloadButton()->setStateDownloading(); // as after the click, without a transfer
+        window->slotOnGetIotUpperPluginFileDownloadProgress(received, total);
+        QCOMPARE(window->panel()->state(), card);
+        QCOMPARE(window->panel()->progress(), progress);
+        QCOMPARE(window->downloadButton()->getState(), 1);
+    }
+
+    void signedDownloadIsInstalledAndRecorded()
+    {
+        Fixture f;
+        const QByteArray file = "plug-in bytes";
+        const QByteArray signature = f.key.signBase64(file);
+        f.env.server.setReply("GET", "/files/plugin.bin", kelto::test::ScriptedReply::bytes(file));
+        QPointer<CDownloadWidget> window = f.open(listReply(f.env.url("/files/plugin.bin"), signature)).release();
+        QSignalSpy finished(window.data(), &CDownloadWidget::signalPluginDownloadFinished);
+        window->slotOnClicked(0);
+        window->slotOnClose(); // closing while downloading does nothing
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(finished.at(0).at(0).toString(), kUid);
+        QCOMPARE(window->panel()->state(), 1);
+        QCOMPARE(window->downloadButton()->getState(), 2);
+        const QString dll = kelto::utils::pluginDllPath(kUid);
+        QCOMPARE(readAll(dll), file);
+        QCOMPARE(readAll(dll + ".sig"), signature);
+        ConfigManager *config = ConfigManager::instance();
+        QCOMPARE(config->value("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber").toString(),
+                 QString("1.0.2"));
+        QCOMPARE(config->value("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionName").toString(),
+                 QString("V1.0.2"));
+        window->slotOnClicked(2); // finish closes the window
+        QTRY_VERIFY_WITH_TIMEOUT(!window, 5000);
+    }
+
+    void refusedDownloads_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("emptyUrl");
+        QTest::addColumn<bool>("badSignature");
+        QTest::addColumn<bool>("blockFolder");
+        QTest::newRow("bad signature") << kUid << false << true << false;
+        QTest::newRow("empty file address") << kUid << true << false << false;
+        QTest::newRow("refused uid") << QString("../evil") << false << false << false;
+        QTest::newRow("write fails") << kUid << false << false << true;
+    }
+    void refusedDownloads()
+    {
+        QFETCH(QString, uid);
+        QFETCH(bool, emptyUrl);
+        QFETCH(bool, badSignature);
+        QFETCH(bool, blockFolder);
+        Fixture f;
+        const QByteArray file = "plug-in bytes";
+        f.env.server.setReply("GET", "/files/plugin.bin", kelto::test::ScriptedReply::bytes(file));
+        if (blockFolder) {
+            // A plain file where the plug-in's folder should be.
+            QDir().mkpath(f.env.app->filePath("devicePlugins"));
+            QFile blocker(f.env.app->filePath("devicePlugins/" + uid));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QByteArray signature = badSignature ? f.key.signBase64("other bytes") : f.key.signBase64(file);
+        auto window = f.open(listReply(emptyUrl ? QString() : f.env.url("/files/plugin.bin"), signature), row(uid));
+        QSignalSpy finished(window.get(), &CDownloadWidget::signalPluginDownloadFinished);
+        const int before = f.env.server.requestCount("/files/plugin.bin");
+        window->slotOnClicked(0);
+        if (!emptyUrl && uid == kUid)
+            QTRY_COMPARE_WITH_TIMEOUT(window->downloadButton()->getState(), 4, 5000);
+        else
+            QCOMPARE(f.env.server.requestCount("/files/plugin.bin"), before); // nothing requested
+        QCOMPARE(window->panel()->state(), 5);
+        QCOMPARE(window->downloadButton()->getState(), 4);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(!QDir(f.env.app->filePath("devicePlugins")).exists()
+                || QDir(f.env.app->filePath("devicePlugins")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(!ConfigManager::instance()->contains("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber"));
+    }
+
+    void failedTransferOffersRetry()
+    {
+        Fixture f;
+        f.env.server.setReply("GET", "/files/plugin.bin", kelto::test::ScriptedReply::notFound());
+        auto window = f.open(listReply(f.env.url("/files/plugin.bin"), "s"));
+        window->slotOnClicked(0);
+        QTRY_COMPARE_WITH_TIMEOUT(window->downloadButton()->getState(), 4, 5000);
+        QCOMPARE(window->panel()->state(), 5);
+        window->slotOnClicked(4); // the same address again
+        QTRY_COMPARE_WITH_TIMEOUT(f.env.server.requestCount("/files/plugin.bin"), 2, 5000);
+    }
+
+    void englishBadgeGeometry()
+    {
+        Fixture f;
+        CPanelWidget panel(row());
+        const bool english = GlobalI18n::instance()->language() == 1;
+        QCOMPARE(panel.badgeRect(2), QRect(588, 29, 82, 36));
+        QCOMPARE(panel.badgeRect(5), english ? QRect(538, 29, 132, 36) : QRect(588, 29, 82, 36));
+    }
+};
+
+QTEST_MAIN(TestDownloadWidget)
+#include "tst_downloadwidget.moc"

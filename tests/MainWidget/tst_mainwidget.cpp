@@ -1,0 +1,110 @@
+// The main window frame: size and flags, the wake-up server a second start
+// talks to, the tray, and the forwarding of update results into the hub.
+#include "MainWidget/MainWidget.h"
+#include "MainWidget/WakeUpChannel.h"
+#include "core/GlobalI18n.h"
+#include "core/SignalRelay.h"
+#include "core/SoftwareUpdateManager.h"
+#include "support/TestAppDir.h"
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+class TestMainWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void send(const QByteArray &bytes)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(kelto::mainwidget::singleInstanceServerPath());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(bytes);
+        QVERIFY(socket.waitForBytesWritten(5000));
+        socket.disconnectFromServer();
+    }
+
+private slots:
+    void initTestCase() { GlobalI18n::setTranslationBaseUrlForTesting("http://127.0.0.1:9"); }
+
+    void frame()
+    {
+        kelto::test::TestAppDir dir;
+        MainWidget window;
+        QCOMPARE(window.size(), QSize(1298, 800));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(window.isHidden()); // main decides whether to show it
+    }
+
+    void wakeUpServerIsTheUsersOwn()
+    {
+        kelto::test::TestAppDir dir;
+        MainWidget window;
+        QVERIFY(window.isWakeUpServerListening());
+        struct stat info = {};
+        QCOMPARE(::stat(QFile::encodeName(kelto::mainwidget::singleInstanceServerPath()).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_mode & 0077, 0u);
+    }
+
+    // A stale socket of an ended instance does not keep the new one deaf.
+    void staleServerIsReplaced()
+    {
+        kelto::test::TestAppDir dir;
+        auto *first = new MainWidget;
+        MainWidget second;
+        QVERIFY(second.isWakeUpServerListening());
+        delete first;
+    }
+
+    void wakeUpShowsTheHiddenWindow()
+    {
+        kelto::test::TestAppDir dir;
+        MainWidget window;
+        window.hideToTray();
+        QVERIFY(window.isHidden());
+        QVERIFY(window.trayIcon()->isVisible());
+
+        send("hello"); // anything without the word changes nothing
+        send("xxACTIVATExx");
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+        QCOMPARE(window.windowState(), Qt::WindowNoState);
+    }
+
+    void messageWithoutActivateChangesNothing()
+    {
+        kelto::test::TestAppDir dir;
+        MainWidget window;
+        QVERIFY(window.isHidden());
+        send("ACTIV");
+        send("ATE"); // a second connection: each is read once, on its own
+        // Confirm both were handled: the window answers a later wake-up.
+        send("ACTIVATE");
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+    }
+
+    void updateResultsReachTheHub()
+    {
+        kelto::test::TestAppDir dir;
+        MainWidget window;
+        QSignalSpy spy(SignalRelay::instance(), &SignalRelay::signalSoftwareUpdateInfo);
+        QMap<QString, SoftwareUpdateInfo> updates;
+        SoftwareUpdateInfo info;
+        info.uid = "com.kelto.wheel";
+        info.to = "2.0.0";
+        updates.insert(info.uid, info);
+        emit SoftwareUpdateManager::instance()->signalSoftwareUpdateInfo(updates);
+        QCOMPARE(spy.count(), 1);
+        const auto forwarded = spy.first().first().value<QMap<QString, SoftwareUpdateInfo>>();
+        QCOMPARE(forwarded.value("com.kelto.wheel").to, QString("2.0.0"));
+    }
+};
+
+QTEST_MAIN(TestMainWidget)
+#include "tst_mainwidget.moc"

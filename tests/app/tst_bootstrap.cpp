@@ -1,0 +1,189 @@
+// Start-up steps of Bootstrap: the log file, the one-time clean-up, the
+// settings files with their version entries, the look resources.
+#include "app/Bootstrap.h"
+#include "app/LookResources.h"
+#include "core/ConfigManager.h"
+#include "core/GlobalI18n.h"
+#include "support/TestAppDir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <spdlog/spdlog.h>
+
+using kelto::test::TestAppDir;
+
+namespace {
+QString readText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TestBootstrap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The translation service's version check must stay on this machine.
+        GlobalI18n::setTranslationBaseUrlForTesting("http://127.0.0.1:9");
+    }
+
+    void cleanup()
+    {
+        GlobalI18n::deleteInstance();
+        ConfigManager::instance()->resetForTesting();
+    }
+
+    void logFileHasTheFixedLineFormat()
+    {
+        TestAppDir dir;
+        Bootstrap bootstrap;
+        QVERIFY(bootstrap.initLogger());
+        spdlog::warn("[Test] 第二行");
+        const QString text = readText(dir.filePath("log/KELTOLUMRA.log"));
+        const QRegularExpression lines(
+            "^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] \\[info\\] "
+            "\\[=+Kelto Lumra 开始运行=+\\]\r\n"
+            "\\[[-0-9: .]{23}\\] \\[warning\\] \\[Test\\] 第二行\r\n$");
+        QVERIFY2(lines.match(text).hasMatch(), qPrintable(text));
+    }
+
+    // Clean-up runs once in effect: one telemetry stop, one log line, and
+    // logging afterwards goes nowhere without crashing.
+    void cleanupTwiceDoesItOnce()
+    {
+        TestAppDir dir;
+        const QString telemetry = dir.filePath("KeltoTelemetryProcess");
+        QVERIFY(QFile::copy(QStringLiteral(KELTO_FAKE_TELEMETRY), telemetry));
+        QVERIFY(QFile::setPermissions(telemetry, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        {
+            Bootstrap bootstrap;
+            QVERIFY(bootstrap.initLogger());
+            QVERIFY(bootstrap.startTelemetryProcess());
+            bootstrap.cleanup();
+            bootstrap.cleanup();
+            spdlog::info("after shutdown");
+            spdlog::error("after shutdown");
+        } // the destructor's clean-up does nothing either
+        spdlog::info("after destruction");
+        const QString text = readText(dir.filePath("log/KELTOLUMRA.log"));
+        QCOMPARE(text.count("主程序退出，关闭子进程"), 1);
+        QCOMPARE(text.count("[Bootstrap] 程序资源清理完成，准备退出"), 1);
+        QVERIFY(text.contains("遥测子进程启动成功"));
+        QVERIFY(!text.contains("after"));
+    }
+
+    void logFailures_data()
+    {
+        QTest::addColumn<QString>("blocker"); // a path that gets in the way
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("log folder is a file") << "log" << false;
+        QTest::newRow("log file is a folder") << "log/KELTOLUMRA.log" << true;
+    }
+
+    void logFailures()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(bool, asFolder);
+        TestAppDir dir;
+        if (asFolder)
+            QVERIFY(QDir().mkpath(dir.filePath(blocker)));
+        else
+            QVERIFY(writeFile(dir.filePath(blocker), "x"));
+        Bootstrap bootstrap;
+        QVERIFY(!bootstrap.initLogger());
+        spdlog::info("still safe to log");
+    }
+
+    void environmentSetting_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: key absent
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << QString() << "public_prod_env";
+        QTest::newRow("test env kept") << "public_test_env" << "public_test_env";
+        QTest::newRow("local env kept") << "local_test_env" << "local_test_env";
+        QTest::newRow("other case reset") << "Public_Test_Env" << "public_prod_env";
+        QTest::newRow("empty reset") << "\"\"" << "public_prod_env";
+        QTest::newRow("unknown reset") << "staging" << "public_prod_env";
+    }
+
+    void environmentSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        TestAppDir dir;
+        const QString ini = dir.filePath("config/AppVersionInfo.ini");
+        if (!stored.isNull())
+            QVERIFY(writeFile(ini, "[Info]\nenv=" + stored.toUtf8() + "\n"));
+        Bootstrap bootstrap;
+        QVERIFY(bootstrap.initConfigFiles());
+        ConfigManager *config = ConfigManager::instance();
+        QCOMPARE(config->value("AppVersionInfo", "Info/env").toString(), expected);
+        QCOMPARE(config->value("AppVersionInfo", "Info/com_kelto_software_keltolumra_versionNumber").toString(),
+                 QString("1.6.9"));
+        const QString name = GlobalI18n::instance()->language() == 1 ? "Lumra Client" : "Lumra大厅程序";
+        QCOMPARE(config->value("AppVersionInfo", "Info/com_kelto_software_keltolumra_versionName").toString(),
+                 name);
+        for (const char *file : {"MyGameHideList", "AppSettingInfo", "UserInfo", "TMInfo"}) {
+            config->setValue(file, "Probe/key", 1);
+            QVERIFY2(QFile::exists(dir.filePath(QString("config/%1.ini").arg(file))), file);
+        }
+    }
+
+    void defaultCoverExportedOnce()
+    {
+        TestAppDir dir;
+        Bootstrap bootstrap;
+        QVERIFY(bootstrap.initLogger());
+        QVERIFY(bootstrap.loadGlobalResources());
+        QVERIFY(!QImage(dir.filePath("DefaultGameCover.png")).isNull());
+
+        QVERIFY(writeFile(dir.filePath("DefaultGameCover.png"), "not replaced"));
+        QVERIFY(bootstrap.loadGlobalResources());
+        QCOMPARE(readText(dir.filePath("DefaultGameCover.png")), QString("not replaced"));
+        QCOMPARE(readText(dir.filePath("log/KELTOLUMRA.log")).count("默认封面图导出:成功"), 2);
+        bootstrap.cleanup();
+    }
+
+    void lookIsInstalled()
+    {
+        TestAppDir dir;
+        Bootstrap bootstrap;
+        QVERIFY(bootstrap.loadGlobalResources());
+        const QString sheet = qApp->styleSheet();
+        QCOMPARE(sheet, kelto::app::concatenatedStyleSheets());
+        QVERIFY(!sheet.contains(QChar(0xFEFF))); // byte-order marks stay out
+        QVERIFY(sheet.contains("QLabel#label_titleBar_title"));
+        QVERIFY(sheet.contains("label_tutorialCenterText"));
+
+        QLabel title;
+        title.setObjectName("label_titleBar_title");
+        title.ensurePolished();
+        QCOMPARE(title.font().pixelSize(), 14);
+        QCOMPARE(title.palette().color(QPalette::WindowText), QColor(Qt::white));
+        // The family the sheets name is drawn with its installed stand-in.
+        QVERIFY2(QFontInfo(title.font()).family().startsWith("Noto Sans CJK"),
+                 qPrintable(QFontInfo(title.font()).family()));
+        QCOMPARE(QApplication::font().hintingPreference(), QFont::PreferNoHinting);
+    }
+};
+
+QTEST_MAIN(TestBootstrap)
+#include "tst_bootstrap.moc"

@@ -1,0 +1,174 @@
+// The built program, run from a copy of its files in a fresh application
+// directory under the offscreen platform: it starts completely, a second
+// start wakes it and ends, and SIGTERM (as at logout) runs the shutdown.
+#include "platform/ProcessControl.h"
+#include "support/TestAppDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+using kelto::test::TestAppDir;
+
+namespace {
+const QString kTelemetryName = QStringLiteral("KeltoTelemetryProcess");
+const QString kStartedLine = QStringLiteral("[Bootstrap] ========== 全部启动流程初始化完成 ==========");
+const QString kListeningLine = QStringLiteral("[MainWidget] IPC本地Socket唤醒服务启动成功");
+constexpr int kBoundMs = 60000;
+} // namespace
+
+class TestMainProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_log;
+
+    QString log()
+    {
+        QFile f(m_log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static bool copyExecutable(const QString &from, const QString &to)
+    {
+        return QFile::copy(from, to)
+               && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Telemetry processes of this user that run from the given folder.
+    static QList<qint64> telemetryIn(const QString &folder)
+    {
+        QList<qint64> out;
+        for (qint64 pid : kelto::platform::findProcessesByName(kTelemetryName)) {
+            if (QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget().startsWith(folder + "/"))
+                out << pid;
+        }
+        return out;
+    }
+
+    static void endById(QProcess &process)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    // Copies what the program needs to run into dir; returns the program.
+    QString install(const TestAppDir &dir)
+    {
+        const QString build = kelto::test::buildAppDir();
+        const QString program = dir.filePath(QStringLiteral(KELTO_MAIN_PROGRAM_NAME));
+        bool ok = copyExecutable(build + "/" + KELTO_MAIN_PROGRAM_NAME, program)
+                  && copyExecutable(build + "/handler", dir.filePath("handler"))
+                  && copyExecutable(QStringLiteral(KELTO_FAKE_TELEMETRY), dir.filePath(kTelemetryName));
+        for (const QFileInfo &lib : QDir(build).entryInfoList({"*.so", "*.so.*"}, QDir::Files))
+            ok = ok && QFile::copy(lib.absoluteFilePath(), dir.filePath(lib.fileName()));
+        m_log = dir.filePath("log/KELTOLUMRA.log");
+        return ok ? program : QString();
+    }
+
+    static bool terminate(QProcess &process)
+    {
+        return ::kill(static_cast<pid_t>(process.processId()), SIGTERM) == 0
+               && process.waitForFinished(kBoundMs) && process.exitStatus() == QProcess::NormalExit
+               && process.exitCode() == 0;
+    }
+
+private slots:
+    void startWakeAndTerminate()
+    {
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+
+        // A telemetry process left over from an earlier run.
+        QProcess stale;
+        stale.start(dir.filePath(kTelemetryName), QStringList());
+        QVERIFY(stale.waitForStarted(10000));
+
+        QProcess first;
+        first.setWorkingDirectory(dir.path());
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start(program, QStringList());
+        QVERIFY(first.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains(kListeningLine), kBoundMs);
+        const QString started = log();
+        QVERIFY(started.contains(kStartedLine));
+        QVERIFY(started.contains("[Main] 主界面窗口正常展示"));
+        QVERIFY(started.contains("[进程] 检测到旧进程，已自动关闭"));
+        QTRY_COMPARE_WITH_TIMEOUT(stale.state(), QProcess::NotRunning, kBoundMs);
+        const QList<qint64> children = telemetryIn(dir.path());
+        QCOMPARE(children.size(), 1);
+
+        QProcess second;
+        second.setWorkingDirectory(dir.path());
+        second.start(program, QStringList());
+        QVERIFY(second.waitForFinished(kBoundMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 255); // main returned -1
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[MainWidget] IPC收到跨进程唤醒指令"), kBoundMs);
+        QVERIFY(log().contains("[Bootstrap] 检测到正常运行主进程，发送唤醒指令完成"));
+        QCOMPARE(telemetryIn(dir.path()), children); // the second start started none
+
+        QVERIFY(terminate(first));
+        const QString ended = log();
+        const int wakeAt = ended.indexOf("IPC收到跨进程唤醒指令");
+        QVERIFY(ended.indexOf("主程序退出，关闭子进程", wakeAt) > wakeAt);
+        QVERIFY(ended.lastIndexOf("[Bootstrap] 程序资源清理完成，准备退出") > wakeAt);
+        QVERIFY(telemetryIn(dir.path()).isEmpty());
+
+        endById(second);
+        endById(first);
+        endById(stale);
+    }
+
+    void startVariants_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("appSettings"); // config/AppSettingInfo.ini
+        QTest::addColumn<QStringList>("expectedLines");
+        QTest::newRow("start to tray")
+            << QStringList() << QByteArray("[SystemOption]\nisStartToTrayIcon=true\n")
+            << QStringList{"[Main] 程序启动至托盘后台运行", "[Bootstrap] 启动标记：无--keltosystemstart，用户手动启动"};
+        QTest::newRow("auto start in English")
+            << QStringList{"--keltosystemstart", "-language", "en"} << QByteArray()
+            << QStringList{"[Bootstrap] 启动标记：--keltosystemstart，开机自启",
+                           "[Bootstrap] 命令行指定启动语言:en_US，已按最高优先级应用",
+                           "[Main] 主界面窗口正常展示"};
+    }
+
+    void startVariants()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, appSettings);
+        QFETCH(QStringList, expectedLines);
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+        if (!appSettings.isEmpty()) {
+            QVERIFY(QDir().mkpath(dir.filePath("config")));
+            QFile ini(dir.filePath("config/AppSettingInfo.ini"));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(appSettings);
+        }
+        QProcess app;
+        app.setWorkingDirectory(dir.path());
+        app.start(program, arguments);
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains(kListeningLine), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] "), kBoundMs);
+        for (const QString &line : expectedLines)
+            QVERIFY2(log().contains(line), qPrintable(line));
+        QVERIFY(terminate(app));
+        endById(app);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMainProgram)
+#include "tst_mainprogram.moc"

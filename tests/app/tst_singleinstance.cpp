@@ -1,0 +1,167 @@
+// The single-instance check: a running instance is woken, a restart passes
+// once it holds the restart lock, a normal start during a restart is refused.
+#include "app/SingleInstanceCheck.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSharedMemory>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kelto::app;
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_serverName;
+
+    static SingleInstanceTiming quickTiming()
+    {
+        SingleInstanceTiming t;
+        t.oldLockProbeIntervalMs = 1;
+        t.lockAttemptIntervalMs = 1;
+        return t;
+    }
+
+    // The running instance: a server that collects what a start sends.
+    struct RunningInstance
+    {
+        QLocalServer server;
+        QByteArray received;
+        int closed = 0;
+        explicit RunningInstance(const QString &name)
+        {
+            QLocalServer::removeServer(name);
+            server.listen(name);
+            QObject::connect(&server, &QLocalServer::newConnection, [this] {
+                QLocalSocket *socket = server.nextPendingConnection();
+                QObject::connect(socket, &QLocalSocket::readyRead,
+                                 [this, socket] { received += socket->readAll(); });
+                QObject::connect(socket, &QLocalSocket::disconnected, [this, socket] {
+                    received += socket->readAll();
+                    ++closed;
+                });
+            });
+        }
+    };
+
+    // A restart lock held by another process (another segment holder).
+    static std::unique_ptr<QSharedMemory> holdRestartLock()
+    {
+        auto lock = std::make_unique<QSharedMemory>(QString::fromLatin1(kRestartLockKey));
+        if (!lock->create(1))
+            return nullptr;
+        return lock;
+    }
+
+    bool check(QSharedMemory &lock, const QStringList &args, int *boxes)
+    {
+        return checkSingleInstance(lock, QStringList{"Kelto Lumra"} + args, m_serverName, quickTiming(),
+                                   [boxes] { ++*boxes; });
+    }
+
+private slots:
+    void init()
+    {
+        m_serverName = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                       + "/test-single-instance";
+    }
+
+    void nothingRunningStarts()
+    {
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(check(lock, {}, &boxes));
+        QCOMPARE(boxes, 0);
+        QVERIFY(!lock.isAttached()); // a normal start holds no lock
+    }
+
+    void runningInstanceIsWokenAndThisStartEnds_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no flag") << QStringList();
+        // The flag is case-sensitive: another spelling is a normal start.
+        QTest::newRow("flag in other case") << QStringList{"--Restart"};
+    }
+
+    void runningInstanceIsWokenAndThisStartEnds()
+    {
+        QFETCH(QStringList, args);
+        RunningInstance running(m_serverName);
+        QVERIFY(running.server.isListening());
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(!check(lock, args, &boxes));
+        QTRY_COMPARE_WITH_TIMEOUT(running.received, QByteArray("ACTIVATE"), 5000);
+        QCOMPARE(boxes, 0);
+    }
+
+    void restartInProgressRefusesNormalStart()
+    {
+        auto held = holdRestartLock();
+        QVERIFY(held);
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(!check(lock, {}, &boxes));
+        QCOMPARE(boxes, 1);
+    }
+
+    void restartPassesAndTakesTheLock_data()
+    {
+        QTest::addColumn<bool>("oldInstanceAnswers");
+        QTest::newRow("old instance still answers") << true;
+        QTest::newRow("old instance gone") << false;
+    }
+
+    void restartPassesAndTakesTheLock()
+    {
+        QFETCH(bool, oldInstanceAnswers);
+        std::unique_ptr<RunningInstance> running;
+        if (oldInstanceAnswers)
+            running = std::make_unique<RunningInstance>(m_serverName);
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(check(lock, {"--restart"}, &boxes));
+        QVERIFY(lock.isAttached());
+        if (running) {
+            // The restart connected, sent nothing and hung up.
+            QTRY_COMPARE_WITH_TIMEOUT(running->closed, 1, 5000);
+            QVERIFY(running->received.isEmpty());
+        }
+        // A later normal start wakes the old instance if it still answers,
+        // else it meets the lock of this restarted process.
+        QSharedMemory other;
+        int otherBoxes = 0;
+        QVERIFY(!check(other, {}, &otherBoxes));
+        QCOMPARE(otherBoxes, oldInstanceAnswers ? 0 : 1);
+    }
+
+    void restartEndsWhenTheOldLockStaysHeld()
+    {
+        auto held = holdRestartLock();
+        QVERIFY(held);
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(!check(lock, {"--restart"}, &boxes));
+        QVERIFY(!lock.isAttached());
+        QCOMPARE(boxes, 0);
+    }
+
+    void restartTakesTheLockOnceTheOldProcessLetGo()
+    {
+        auto held = holdRestartLock();
+        QVERIFY(held);
+        held.reset(); // the old process ended
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(check(lock, {"--restart"}, &boxes));
+        QVERIFY(lock.isAttached());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

@@ -1,0 +1,179 @@
+// Installing the plug-ins that the updater staged in tmp.
+#include "app/StagedPluginInstaller.h"
+#include "platform/SignatureVerifier.h"
+#include "platform/TestSigningKey.h"
+#include "support/TestAppDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using kelto::platform::SignatureVerifier;
+using kelto::test::TestAppDir;
+using kelto::test::TestSigningKey;
+
+namespace {
+const QString kUid = QStringLiteral("com.kelto.wheel");
+const QString kFile = QStringLiteral("com_kelto_wheel.so");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TestStagedPlugins : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestSigningKey m_key;
+
+    QString staged(const TestAppDir &dir, const QString &name = kFile) const
+    {
+        return dir.filePath("tmp/" + name);
+    }
+    QString installed(const TestAppDir &dir) const
+    {
+        return dir.filePath("devicePlugins/" + kUid + "/" + kFile);
+    }
+    void stage(const TestAppDir &dir, const QByteArray &bytes, bool withMarker = true,
+               const QByteArray &signature = {}) const
+    {
+        QVERIFY(writeAll(staged(dir), bytes));
+        QVERIFY(writeAll(staged(dir) + ".sig", signature.isNull() ? m_key.signBase64(bytes) : signature));
+        if (withMarker)
+            QVERIFY(writeAll(dir.filePath("tmp/hasNewVersion"), "1"));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_key.isValid());
+        SignatureVerifier::setPublicKeyForTesting(m_key.publicKeyBase64());
+    }
+    void cleanup() { SignatureVerifier::setPublicKeyForTesting({}); }
+
+    void uidOfStagedFile()
+    {
+        QCOMPARE(StagedPluginInstaller::uidOfStagedFile("com_kelto_wheel.so"), QString("com.kelto.wheel"));
+        QCOMPARE(StagedPluginInstaller::uidOfStagedFile("a_b.1.2.so"), QString("a.b"));
+    }
+
+    void nothingToDo()
+    {
+        TestAppDir noTmp;
+        QVERIFY(StagedPluginInstaller(noTmp.path()).run());
+        QVERIFY(!QDir(noTmp.filePath("devicePlugins")).exists());
+
+        TestAppDir noMarker;
+        stage(noMarker, "v2", /*withMarker=*/false);
+        QVERIFY(StagedPluginInstaller(noMarker.path()).run());
+        QVERIFY(QFile::exists(staged(noMarker)));
+        QVERIFY(!QFile::exists(installed(noMarker)));
+    }
+
+    void markerWithoutPluginsIsRemoved()
+    {
+        TestAppDir dir;
+        QVERIFY(writeAll(dir.filePath("tmp/hasNewVersion"), "1"));
+        QVERIFY(writeAll(dir.filePath("tmp/KeltoLumraSetup.run"), "installer"));
+        QVERIFY(StagedPluginInstaller(dir.path()).run());
+        QVERIFY(!QFile::exists(dir.filePath("tmp/hasNewVersion")));
+        QVERIFY(QFile::exists(dir.filePath("tmp/KeltoLumraSetup.run"))); // not a plug-in: left alone
+    }
+
+    void freshInstall()
+    {
+        TestAppDir dir;
+        stage(dir, "v1");
+        QVERIFY(StagedPluginInstaller(dir.path()).run());
+        QCOMPARE(readAll(installed(dir)), QByteArray("v1"));
+        QVERIFY(!QFile::exists(installed(dir) + ".update.bak"));
+        QVERIFY(!QFile::exists(staged(dir)));
+        QVERIFY(!QFile::exists(staged(dir) + ".sig"));
+        QVERIFY(!QFile::exists(dir.filePath("tmp/hasNewVersion")));
+    }
+
+    // Two updates in a row leave one backup: of the version replaced last.
+    void replaceKeepsOneBackup()
+    {
+        TestAppDir dir;
+        QVERIFY(writeAll(installed(dir), "v1"));
+        stage(dir, "v2");
+        QVERIFY(StagedPluginInstaller(dir.path()).run());
+        stage(dir, "v3");
+        QVERIFY(StagedPluginInstaller(dir.path()).run());
+        QCOMPARE(readAll(installed(dir)), QByteArray("v3"));
+        QCOMPARE(readAll(installed(dir) + ".update.bak"), QByteArray("v2"));
+    }
+
+    void backupRenameFailsLeavesEverything()
+    {
+        TestAppDir dir;
+        QVERIFY(writeAll(installed(dir), "v1"));
+        // A non-empty folder in the backup's place can be neither removed as
+        // a file nor renamed over, whoever runs the test.
+        QVERIFY(writeAll(installed(dir) + ".update.bak/keep", "x"));
+        stage(dir, "v2");
+        QVERIFY(!StagedPluginInstaller(dir.path()).run());
+        QCOMPARE(readAll(installed(dir)), QByteArray("v1"));
+        QVERIFY(QFile::exists(staged(dir)));
+        QVERIFY(!QFile::exists(dir.filePath("tmp/hasNewVersion")));
+    }
+
+    void failedCopyRestoresTheBackup()
+    {
+        TestAppDir dir;
+        QVERIFY(writeAll(installed(dir), "v1"));
+        stage(dir, "v2");
+        StagedPluginInstaller installer(dir.path());
+        installer.setFileWriterForTesting([](const QByteArray &, const QString &path) {
+            writeAll(path, "half"); // a partial file is left, then the write fails
+            return false;
+        });
+        QVERIFY(!installer.run());
+        QCOMPARE(readAll(installed(dir)), QByteArray("v1"));
+        QVERIFY(!QFile::exists(installed(dir) + ".update.bak"));
+        QVERIFY(QFile::exists(staged(dir)));
+    }
+
+    void unsignedOrBadlySignedIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("signature");
+        QTest::addColumn<bool>("pinKey");
+        TestSigningKey stranger;
+        QTest::newRow("signed by another key") << stranger.signBase64("v2") << true;
+        QTest::newRow("signature of other bytes") << m_key.signBase64("v3") << true;
+        QTest::newRow("no signature") << QByteArray("") << true;
+        QTest::newRow("build without a pinned key") << m_key.signBase64("v2") << false;
+    }
+
+    void unsignedOrBadlySignedIsRefused()
+    {
+        QFETCH(QByteArray, signature);
+        QFETCH(bool, pinKey);
+        if (!pinKey)
+            SignatureVerifier::setPublicKeyForTesting(QByteArray(" ")); // blank: nothing pinned
+        TestAppDir dir;
+        QVERIFY(writeAll(installed(dir), "v1"));
+        stage(dir, "v2", true, signature);
+        if (signature.isEmpty())
+            QFile::remove(staged(dir) + ".sig");
+        QVERIFY(!StagedPluginInstaller(dir.path()).run());
+        QCOMPARE(readAll(installed(dir)), QByteArray("v1"));
+        QVERIFY(!QFile::exists(installed(dir) + ".update.bak"));
+        QVERIFY(!QFile::exists(dir.filePath("tmp/hasNewVersion")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStagedPlugins)
+#include "tst_stagedplugins.moc"

@@ -1,0 +1,246 @@
+#include "core/GlobalI18n.h"
+#include "core/TranslationKeys.h"
+#include "fixtures/StandInServer.h"
+#include "platform/SystemLanguage.h"
+#include "support/TestAppDir.h"
+
+#include "MessageLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using kelto::test::StandInServer;
+using kelto::test::TestAppDir;
+
+class TestGlobalI18n : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestAppDir> m_app;
+    std::unique_ptr<StandInServer> m_server;
+
+    void writeFile(const QString &relative, const QByteArray &content)
+    {
+        const QString path = m_app->filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    void writeLanguageIni(const QByteArray &value)
+    {
+        writeFile("config/language.ini", "[Language]\nCUR_LANGUAGE=" + value + "\n");
+    }
+    void writePacks(bool chinese, bool english)
+    {
+        if (chinese)
+            writeFile("translations/keltolumra_zh_CN.json",
+                      R"({"projectVersionNum":"V1","KeltoLumra_LeftSideBar_Item_Home":"首页"})");
+        if (english)
+            writeFile("translations/keltolumra_en_US.json",
+                      R"({"projectVersionNum":"V1","KeltoLumra_LeftSideBar_Item_Home":"Home"})");
+    }
+    QString storedLanguage()
+    {
+        QFile file(m_app->filePath("config/language.ini"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("CUR_LANGUAGE="))
+                return QString::fromUtf8(line.mid(13)).trimmed();
+        }
+        return QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<TestAppDir>();
+        // The version check that every instance starts goes to the stand-in
+        // (unscripted: 404, so nothing is downloaded).
+        m_server = std::make_unique<StandInServer>();
+        QVERIFY(m_server->listen());
+        GlobalI18n::setTranslationBaseUrlForTesting(m_server->baseUrl());
+    }
+    void cleanup()
+    {
+        GlobalI18n::deleteInstance();
+        kelto::platform::setSystemUiLanguageChineseForTesting(-1);
+        GlobalI18n::setTranslationBaseUrlForTesting(QString());
+        m_server.reset();
+        m_app.reset();
+    }
+
+    void chooseLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("iniValue"); // null: no language file
+        QTest::addColumn<bool>("systemChinese");
+        QTest::addColumn<int>("forced");          // -1: none
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("invalidWarning");
+        QTest::newRow("no file, Chinese system") << QByteArray() << true << -1 << 0 << false;
+        QTest::newRow("no file, other system") << QByteArray() << false << -1 << 1 << false;
+        QTest::newRow("en_US with blanks") << QByteArray("\"  en_US  \"") << true << -1 << 1 << false;
+        QTest::newRow("zh_CN") << QByteArray("zh_CN") << false << -1 << 0 << false;
+        QTest::newRow("capitals") << QByteArray("EN_US") << true << -1 << 0 << true;
+        QTest::newRow("the word English") << QByteArray("English") << true << -1 << 0 << true;
+        QTest::newRow("lower-case zh_cn") << QByteArray("zh_cn") << false << -1 << 1 << true;
+        QTest::newRow("empty value") << QByteArray("") << false << -1 << 1 << true;
+        QTest::newRow("forced wins") << QByteArray("zh_CN") << true << 1 << 1 << false;
+    }
+    void chooseLanguage()
+    {
+        QFETCH(QByteArray, iniValue);
+        QFETCH(bool, systemChinese);
+        QFETCH(int, forced);
+        QFETCH(int, expected);
+        QFETCH(bool, invalidWarning);
+        writePacks(true, true);
+        if (!iniValue.isNull())
+            writeLanguageIni(iniValue);
+        kelto::platform::setSystemUiLanguageChineseForTesting(systemChinese ? 1 : 0);
+        if (forced >= 0)
+            GlobalI18n::setForcedLanguage(forced);
+
+        MessageLog log;
+        QVERIFY(!GlobalI18n::hasInstance());
+        GlobalI18n *i18n = GlobalI18n::instance();
+        QVERIFY(GlobalI18n::hasInstance());
+        QCOMPARE(i18n->language(), expected);
+        QCOMPARE(i18n->tr(KeltoLumra_LeftSideBar_Item_Home),
+                 expected == 0 ? QStringLiteral("首页") : QStringLiteral("Home"));
+        QCOMPARE(log.contains("language.ini CUR_LANGUAGE 配置无效，使用系统默认"), invalidWarning);
+        if (forced >= 0)
+            QCOMPARE(storedLanguage(), forced == 1 ? QStringLiteral("en_US") : QStringLiteral("zh_CN"));
+    }
+
+    void readTranslationPack_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QVariantMap>("texts");
+        QTest::newRow("meta left out") << QByteArray(R"({"name":"n","comment":"c","projectId":2,
+            "projectVersionNum":"V2","projectVersionCreateTime":"t","Name":"x","k":"v"})")
+                                       << true << QVariantMap{{"Name", "x"}, {"k", "v"}};
+        QTest::newRow("non-string values") << QByteArray(R"({"num":5,"obj":{"a":"b"},"nul":null})")
+                                           << true
+                                           << QVariantMap{{"num", ""}, {"obj", ""}, {"nul", ""}};
+        QTest::newRow("array root") << QByteArray("[\"a\",\"b\"]") << true << QVariantMap();
+        QTest::newRow("not json") << QByteArray("{\"k\":") << false << QVariantMap();
+        QTest::newRow("missing") << QByteArray() << false << QVariantMap();
+    }
+    void readTranslationPack()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        QFETCH(QVariantMap, texts);
+        if (!content.isNull())
+            writeFile("translations/keltolumra_zh_CN.json", content);
+        const TranslationPack pack = GlobalI18n::readTranslationPack(GlobalI18n::translationFilePath(0));
+        QCOMPARE(pack.valid, valid);
+        QMap<QString, QString> expected;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            expected.insert(it.key(), it.value().toString());
+        QCOMPARE(pack.texts, expected);
+        if (QByteArray(QTest::currentDataTag()) == "meta left out") {
+            QCOMPARE(pack.name, QStringLiteral("n"));
+            QCOMPARE(pack.projectId, 2);
+            QCOMPARE(pack.projectVersionNum, QStringLiteral("V2"));
+        }
+    }
+
+    void trRules()
+    {
+        writeLanguageIni("zh_CN");
+        writeFile("translations/keltolumra_zh_CN.json", R"({
+            "KeltoLumra_LeftSideBar_Item_Home": "   ",
+            "KeltoLumra_TitleBar_Label_AppName": "  Kelto Lumra  ",
+            "KeltoLumra_AvatarPopup_Label_JoinKeltoClub": "加入俱乐部",
+            "KeltoLumra_LoggedInWidget_Label_JoinKeltoClub": "加入Kelto俱乐部",
+            "KeltoLumra_SystemTrayIcon_Exit": 3,
+            "name": "KeltoLumra_SystemTrayIcon_OpenMainWindow"})");
+        GlobalI18n *i18n = GlobalI18n::instance();
+        QCOMPARE(i18n->tr(KeltoLumra_LeftSideBar_Item_Home), KeltoLumra_LeftSideBar_Item_Home);
+        QCOMPARE(i18n->tr(KeltoLumra_TitleBar_Label_AppName), QStringLiteral("  Kelto Lumra  "));
+        QCOMPARE(i18n->tr(KeltoLumra_AvatarPopup_Label_JoinKeltoClub), QStringLiteral("加入俱乐部"));
+        QCOMPARE(i18n->tr(KeltoLumra_LoggedInWidget_Label_JoinKeltoClub), QStringLiteral("加入Kelto俱乐部"));
+        QCOMPARE(i18n->tr(KeltoLumra_SystemTrayIcon_Exit), KeltoLumra_SystemTrayIcon_Exit);
+        QCOMPARE(i18n->tr("name"), QStringLiteral("name"));
+        QCOMPARE(i18n->tr(KeltoLumra_MainWidget_Hint_ToTrayTip), KeltoLumra_MainWidget_Hint_ToTrayTip);
+        // A literal goes through the table too.
+        QCOMPARE(i18n->tr("KeltoLumra_AvatarPopup_Label_JoinKeltoClub"), QStringLiteral("加入俱乐部"));
+    }
+
+    void fallBack_data()
+    {
+        QTest::addColumn<bool>("chinesePack");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("homeText");
+        QTest::newRow("English missing, Chinese present") << true << 0 << "首页";
+        QTest::newRow("both missing") << false << 1 << KeltoLumra_LeftSideBar_Item_Home;
+    }
+    void fallBack()
+    {
+        QFETCH(bool, chinesePack);
+        QFETCH(int, language);
+        QFETCH(QString, homeText);
+        writeLanguageIni("en_US");
+        writePacks(chinesePack, false);
+        MessageLog log;
+        GlobalI18n *i18n = GlobalI18n::instance();
+        QCOMPARE(i18n->language(), language);
+        QCOMPARE(i18n->tr(KeltoLumra_LeftSideBar_Item_Home), homeText);
+        QVERIFY(log.contains("当前语言翻译文件缺失，降级加载中文"));
+    }
+
+    void setLanguageAppliesAtNextStart()
+    {
+        writePacks(true, true);
+        kelto::platform::setSystemUiLanguageChineseForTesting(1);
+        GlobalI18n *i18n = GlobalI18n::instance();
+        QCOMPARE(i18n->language(), 0);
+
+        QString error;
+        QVERIFY(i18n->setLanguage(1, error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(i18n->language(), 0);
+        QCOMPARE(i18n->tr(KeltoLumra_LeftSideBar_Item_Home), QStringLiteral("首页"));
+        QCOMPARE(storedLanguage(), QStringLiteral("en_US"));
+        // The folder it created holds settings files: owner-only.
+        QCOMPARE(QFileInfo(m_app->filePath("config")).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+
+        GlobalI18n::deleteInstance();
+        QCOMPARE(GlobalI18n::instance()->language(), 1);
+    }
+
+    void forcedLanguageAfterCreationOnlyWritesTheFile()
+    {
+        writeLanguageIni("zh_CN");
+        writePacks(true, true);
+        GlobalI18n *i18n = GlobalI18n::instance();
+        GlobalI18n::setForcedLanguage(1);
+        QCOMPARE(i18n->language(), 0);
+        QCOMPARE(storedLanguage(), QStringLiteral("en_US"));
+        // deleteInstance forgets the forced language; the stored choice remains.
+        GlobalI18n::deleteInstance();
+        writeLanguageIni("zh_CN");
+        QCOMPARE(GlobalI18n::instance()->language(), 0);
+    }
+
+    void translationFilePaths()
+    {
+        QCOMPARE(GlobalI18n::translationFilePath(0), m_app->path() + "/translations/keltolumra_zh_CN.json");
+        QCOMPARE(GlobalI18n::translationFilePath(1), m_app->path() + "/translations/keltolumra_en_US.json");
+        QCOMPARE(GlobalI18n::translationFilePath(7), GlobalI18n::translationFilePath(0));
+        QCOMPARE(GlobalI18n::languageIniPath(), m_app->path() + "/config/language.ini");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlobalI18n)
+#include "tst_globali18n.moc"
