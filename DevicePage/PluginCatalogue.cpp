@@ -95,7 +95,8 @@ QList<PluginInfo> pluginListFromJson(const QJsonArray &list)
         info.pluginUID = o.value("pluginUID").toString();
         for (const QJsonValue &p : o.value("pidList").toArray())
             info.pidList << p.toString();
-        if (info.pluginUID.isEmpty() || info.pidList.isEmpty())
+        // The uid names files, so an edited cache is held to the same rule as the server.
+        if (!kelto::utils::isSafePluginUid(info.pluginUID) || info.pidList.isEmpty())
             continue;
         info.pluginName = o.value("pluginName").toString();
         info.groupName = o.value("groupName").toString();

@@ -30,7 +30,8 @@ CatalogueReply parseReply(const QJsonObject &reply);
 QList<kelto::var::PluginInfo> rowsFromReply(const QJsonArray &rows, const QString &thumbnailDir,
                                             const QString &originalDir);
 
-// The cache file's "list" array, both ways.
+// The cache file's "list" array, both ways. The reader keeps object elements
+// with a uid that passes the uid rule and at least one product id.
 QList<kelto::var::PluginInfo> pluginListFromJson(const QJsonArray &list);
 QJsonArray pluginListToJson(const QList<kelto::var::PluginInfo> &list);
 

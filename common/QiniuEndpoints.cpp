@@ -39,12 +39,6 @@ QiniuEndpoints currentQiniuEndpoints()
     return s_overridden ? s_override : productionQiniuEndpoints();
 }
 
-bool qiniuLoopbackOnly()
-{
-    QMutexLocker lock(&s_mutex);
-    return s_overridden;
-}
-
 namespace testing {
 
 bool setQiniuEndpoints(const QiniuEndpoints &endpoints)
@@ -55,6 +49,7 @@ bool setQiniuEndpoints(const QiniuEndpoints &endpoints)
         return false;
     QMutexLocker lock(&s_mutex);
     s_override = endpoints;
+    s_override.loopbackOnly = true;
     s_overridden = true;
     return true;
 }

@@ -17,6 +17,7 @@ struct QiniuEndpoints
     long connectTimeoutMs = 10000;
     long lowSpeedTimeS = 30;    // a transfer slower than 1 byte/s this long fails
     long totalTimeoutMs = 120000;
+    bool loopbackOnly = false;  // speak to 127.0.0.1 only (set by the test seam)
 };
 
 QiniuEndpoints productionQiniuEndpoints();
@@ -29,8 +30,5 @@ namespace testing {
 KELTOCOMMON_EXPORT bool setQiniuEndpoints(const QiniuEndpoints &endpoints);
 KELTOCOMMON_EXPORT void resetQiniuEndpoints();
 } // namespace testing
-
-// True while the test seam is in force.
-bool qiniuLoopbackOnly();
 
 } // namespace kelto::utils

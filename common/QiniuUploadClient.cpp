@@ -102,7 +102,7 @@ QString UploadClient::uploadHostFor(const QString &token, UploadOutcome &failure
     const TokenScope scope = parseUploadToken(token);
     if (!scope.valid)
         return m_endpoints.fallbackUploadHost; // the service will refuse the token
-    const bool loopbackOnly = qiniuLoopbackOnly();
+    const bool loopbackOnly = m_endpoints.loopbackOnly;
     if (!urlAllowed(m_endpoints.regionQueryUrl, loopbackOnly)) {
         failure.code = -CURLE_UNSUPPORTED_PROTOCOL;
         failure.message = QStringLiteral("region lookup address refused");
@@ -136,7 +136,7 @@ UploadOutcome UploadClient::upload(const QString &localFile, const QString &key,
                                    const QString &token) const
 {
     UploadOutcome outcome;
-    const bool loopbackOnly = qiniuLoopbackOnly();
+    const bool loopbackOnly = m_endpoints.loopbackOnly;
     const QString host = uploadHostFor(token, outcome);
     if (host.isEmpty() && outcome.code != 0)
         return outcome;

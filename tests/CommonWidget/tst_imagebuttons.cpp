@@ -86,6 +86,21 @@ private slots:
         QCOMPARE(spy->count(), clicks);
     }
 
+    // The image label covers the whole button; a click on it travels on to
+    // the button's filter.
+    void clickOnTheChildLabelCounts()
+    {
+        CAddImageButton b;
+        const auto spy = clickSpy(&b);
+        QLabel *label = b.findChild<QLabel *>();
+        QVERIFY(label);
+        QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
+        QVERIFY(sheets(&b).contains("addImageButton_clicked_4x.png"));
+        QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().center());
+        QCOMPARE(spy->count(), 1);
+        QVERIFY(sheets(&b).contains("addImageButton_default_4x.png"));
+    }
+
     // The retry button shows its image through its own class-name sheet,
     // which only the style-sheet paint rule draws.
     void ownSheetIsPainted()

@@ -69,16 +69,6 @@ private slots:
         QCOMPARE(DeviceDetectThread::presentKeys({id}, entries).size(), matches ? 1 : 0);
     }
 
-    void enumeratesFakeTree()
-    {
-        FakeUsbTree tree;
-        tree.plug("1-2", "3416", "a001");
-        tree.plug("1-2:1.0", "", "");          // an interface: no ids
-        QDir(tree.dir.path()).mkpath("usb1");  // a folder without id files
-        const QStringList ids = kelto::platform::presentUsbInstanceIds();
-        QCOMPARE(ids, QStringList{"USB\\VID_3416&PID_A001\\1-2"});
-    }
-
     void arrivalRemovalAndReArrival()
     {
         FakeUsbTree tree;

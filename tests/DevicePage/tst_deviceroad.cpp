@@ -17,6 +17,7 @@
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginManager.h"
 #include "DevicePage/PluginUIManager.h"
+#include "core/CommonUtils.h"
 #include "core/SignalRelay.h"
 #include "fixtures/plugins/FixturePlugins.h"
 #include "platform/SignatureVerifier.h"

@@ -151,6 +151,7 @@ private slots:
     {
         const QJsonArray list{1, QJsonObject{{"pluginUID", ""}, {"pidList", QJsonArray{"a"}}},
                               QJsonObject{{"pluginUID", "u"}, {"pidList", QJsonArray{}}},
+                              QJsonObject{{"pluginUID", "../u"}, {"pidList", QJsonArray{"a"}}},
                               QJsonObject{{"pluginUID", "u"}, {"pidList", QJsonArray{"a"}}}};
         QCOMPARE(cat::pluginListFromJson(list).size(), 1);
     }

@@ -287,6 +287,7 @@ QWidget *buildAnimationAndScrolling(QWidget *parent)
     frameless->setFixedSize(300, 100);
     frameless->setStyleSheet(QStringLiteral("CScrollArea{border: none; background: #2F3236;}"));
     frameless->setViewportMargins(16, 8, 16, 8);
+    frameless->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QLabel(QStringLiteral("content inside 16 / 8 px viewport margins"));
     inner->setStyleSheet(QStringLiteral("QLabel{background: #1E2022; color: #A7A7A7;}"));
     inner->setAlignment(Qt::AlignCenter);
