@@ -1,6 +1,8 @@
 #include "MainWidget/MainWidget.h"
 
 #include "MainWidget/WakeUpChannel.h"
+#include "DevicePage/DevicePage.h"
+#include "DevicePage/PluginUIManager.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/SignalRelay.h"
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -25,6 +28,11 @@ constexpr int kWindowWidth = 1298;
 constexpr int kWindowHeight = 800;
 constexpr int kBalloonMs = 2000;
 constexpr int kSecondRaiseDelayMs = 120;
+const QRect kStackGeometry(88, 48, 1210, 752);
+const QSize kPluginPageSize(1210, 752);
+// The plug-in's side-bar widget sits in the left bar's strip, 183 px below
+// the bar's top (the bar starts under the 48 px title bar).
+const QRect kSideStripGeometry(0, 48 + 183, 88, 174);
 const char kAppIcon[] = ":/resource/icon/appicon.ico";
 const char kAppTitle[] = "Kelto Lumra";
 const QColor kBackground(0x16, 0x17, 0x1b);
@@ -43,7 +51,12 @@ MainWidget::MainWidget(QWidget *parent)
     setFixedSize(kWindowWidth, kWindowHeight);
     setAttribute(Qt::WA_Hover);
 
+    createPages();
     createTrayIcon();
+
+    connect(SignalRelay::instance(), &SignalRelay::signalStartUsing, this, &MainWidget::slotOnStartUsing);
+    connect(SignalRelay::instance(), &SignalRelay::signalPluginConnected, this,
+            &MainWidget::slotOnPluginConnected);
 
     // The settings page's update block hears the update check through the hub.
     connect(SoftwareUpdateManager::instance(),
@@ -60,6 +73,50 @@ MainWidget::~MainWidget()
     disconnect(SoftwareUpdateManager::instance(),
                SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)),
                SignalRelay::instance(), SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)));
+}
+
+void MainWidget::createPages()
+{
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName("stackedWidget");
+    m_stack->setGeometry(kStackGeometry);
+    m_devicePage = new DevicePage(this);
+    m_pluginContainer = new QWidget(this);
+    m_pluginContainer->setFixedSize(kPluginPageSize);
+    m_sideStrip = new QWidget(this);
+    m_sideStrip->setGeometry(kSideStripGeometry);
+    m_pluginUi = new PluginUIManager(m_pluginContainer, m_sideStrip, this);
+    m_stack->addWidget(m_devicePage);
+    m_stack->addWidget(m_pluginContainer);
+    m_stack->setCurrentIndex(DevicePageIndex);
+    m_stack->lower();
+}
+
+void MainWidget::slotOnStartUsing(QString uid)
+{
+    spdlog::info("[MainWidget::slotOnStartUsing] 使用插件, pluginUID={}", uid.toStdString());
+    m_pluginUi->showPlugin(uid);
+    m_stack->setCurrentIndex(PluginPageIndex);
+    spdlog::info("[MainWidget::slotOnStartUsing] 插件启动流程完成");
+}
+
+void MainWidget::slotOnPluginConnected(QString uid, bool connected)
+{
+    spdlog::info("[MainWidget::slotOnPluginConnected] 插件状态变更 uid={}, connected={}", uid.toStdString(),
+                 connected);
+    if (connected) {
+        if (m_devicePage->isGuideVisible() && m_devicePage->guideUid() == uid) {
+            m_devicePage->slotOnConnectionGuideWidgetClose();
+            // After the current event, so the guide has gone before the page shows.
+            QTimer::singleShot(0, this, [this, uid] { slotOnStartUsing(uid); });
+            m_devicePage->setUsing(uid);
+        }
+        m_pluginUi->attachPlugin(uid);
+        return;
+    }
+    if (uid == m_pluginUi->currentPluginUid())
+        m_stack->setCurrentIndex(DevicePageIndex);
+    m_pluginUi->hidePlugin(uid);
 }
 
 void MainWidget::createTrayIcon()

@@ -2,12 +2,18 @@
 // talks to, the tray, and the forwarding of update results into the hub.
 #include "MainWidget/MainWidget.h"
 #include "MainWidget/WakeUpChannel.h"
+#include "DevicePage/DevicePage.h"
+#include "DevicePage/PluginManager.h"
+#include "DevicePage/PluginUIManager.h"
 #include "core/GlobalI18n.h"
+#include "core/HttpApiHelper.h"
 #include "core/SignalRelay.h"
 #include "core/SoftwareUpdateManager.h"
+#include "fixtures/plugins/FixturePlugins.h"
 #include "support/TestAppDir.h"
 
 #include <QLocalSocket>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QtTest>
@@ -30,7 +36,14 @@ private:
     }
 
 private slots:
-    void initTestCase() { GlobalI18n::setTranslationBaseUrlForTesting("http://127.0.0.1:9"); }
+    void initTestCase()
+    {
+        // Nothing listens on port 9: the catalogue and translation checks fail at once.
+        GlobalI18n::setTranslationBaseUrlForTesting("http://127.0.0.1:9");
+        HttpApiHelper::setBaseUrlRedirectsForTesting(
+            {{HttpApiHelper::instance()->iotBaseUrl(), "http://127.0.0.1:9"},
+             {HttpApiHelper::instance()->apiBaseUrl(), "http://127.0.0.1:9"}});
+    }
 
     void frame()
     {
@@ -103,6 +116,29 @@ private slots:
         QCOMPARE(spy.count(), 1);
         const auto forwarded = spy.first().first().value<QMap<QString, SoftwareUpdateInfo>>();
         QCOMPARE(forwarded.value("com.kelto.wheel").to, QString("2.0.0"));
+    }
+
+    // A connected plug-in's page joins the window; starting to use it shows
+    // that page, and its device going away brings the device page back.
+    void devicePluginPageFollowsTheHub()
+    {
+        namespace fp = kelto::test::fixtureplugins;
+        kelto::test::TestAppDir dir;
+        QVERIFY(!fp::installPlugin(dir.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(PluginManager::instance()->loadPlugin(fp::kDeviceUid));
+        MainWidget window;
+        QStackedWidget *stack = window.pageStack();
+        QCOMPARE(stack->geometry(), QRect(88, 48, 1210, 752));
+        QCOMPARE(stack->currentWidget(), window.devicePage());
+
+        emit SignalRelay::instance()->signalPluginConnected(fp::kDeviceUid, true);
+        QCOMPARE(stack->currentIndex(), int(MainWidget::DevicePageIndex));
+        emit SignalRelay::instance()->signalStartUsing(fp::kDeviceUid);
+        QCOMPARE(stack->currentIndex(), int(MainWidget::PluginPageIndex));
+        QCOMPARE(window.pluginUiManager()->currentPluginUid(), QString(fp::kDeviceUid));
+
+        emit SignalRelay::instance()->signalPluginConnected(fp::kDeviceUid, false);
+        QCOMPARE(stack->currentIndex(), int(MainWidget::DevicePageIndex));
     }
 };
 

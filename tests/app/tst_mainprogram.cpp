@@ -97,10 +97,11 @@ private slots:
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(program, QStringList());
         QVERIFY(first.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains(kListeningLine), kBoundMs);
+        // The window is shown after the wake-up server listens: wait for the later line.
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] 主界面窗口正常展示"), kBoundMs);
         const QString started = log();
+        QVERIFY(started.contains(kListeningLine));
         QVERIFY(started.contains(kStartedLine));
-        QVERIFY(started.contains("[Main] 主界面窗口正常展示"));
         QVERIFY(started.contains("[进程] 检测到旧进程，已自动关闭"));
         QTRY_COMPARE_WITH_TIMEOUT(stale.state(), QProcess::NotRunning, kBoundMs);
         const QList<qint64> children = telemetryIn(dir.path());
