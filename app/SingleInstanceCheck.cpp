@@ -11,6 +11,22 @@ namespace kelto::app {
 namespace {
 const QByteArray kWakeUpMessage = QByteArrayLiteral("ACTIVATE");
 
+// Whether a live process holds the restart lock. A process that crashed
+// leaves its segment behind on this system (where the system frees a named
+// segment with its last handle elsewhere); our detach then removes the
+// orphan, since nobody else is attached, so a second attach tells a held
+// lock from a leftover one.
+bool restartLockHeld(QSharedMemory &lock)
+{
+    if (!lock.attach(QSharedMemory::ReadWrite))
+        return false;
+    lock.detach();
+    if (!lock.attach(QSharedMemory::ReadWrite))
+        return false;
+    lock.detach();
+    return true;
+}
+
 bool tryCreateLock(QSharedMemory &lock)
 {
     lock.detach();
@@ -26,9 +42,7 @@ bool checkSingleInstance(QSharedMemory &restartLock, const QStringList &argument
     restartLock.detach();
     const bool isRestart = arguments.contains(QString::fromLatin1(kRestartFlag));
 
-    const bool lockExists = restartLock.attach(QSharedMemory::ReadWrite);
-    if (lockExists)
-        restartLock.detach();
+    const bool lockExists = restartLockHeld(restartLock);
 
     {
         QLocalSocket socket;

@@ -3,12 +3,17 @@
 #include "app/SingleInstanceCheck.h"
 
 #include <QLocalServer>
+#include <QProcess>
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace kelto::app;
 
@@ -151,6 +156,27 @@ private slots:
         QCOMPARE(boxes, 0);
     }
 
+    // A restarted instance that crashed leaves its lock segment behind; the
+    // next normal start must not take it for a restart in progress.
+    void lockOfACrashedProcessDoesNotBlock()
+    {
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {"--hold-restart-lock"});
+        QVERIFY(holder.waitForStarted(10000));
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAll().trimmed(), QByteArray("held"));
+        ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished(10000));
+
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(check(lock, {}, &boxes));
+        QCOMPARE(boxes, 0);
+        QSharedMemory again;
+        QVERIFY(check(again, {}, &boxes)); // and the leftover is gone for good
+        QCOMPARE(boxes, 0);
+    }
+
     void restartTakesTheLockOnceTheOldProcessLetGo()
     {
         auto held = holdRestartLock();
@@ -163,5 +189,21 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    // Child mode: hold the restart lock until killed, as a restarted instance does.
+    if (argc > 1 && qstrcmp(argv[1], "--hold-restart-lock") == 0) {
+        QSharedMemory lock(QString::fromLatin1(kRestartLockKey));
+        if (!lock.create(1))
+            return 2;
+        std::printf("held\n");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
+    TestSingleInstance test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_singleinstance.moc"
