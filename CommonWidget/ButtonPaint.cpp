@@ -27,6 +27,12 @@ void setButtonRenderHints(QPainter &painter)
     painter.setRenderHint(QPainter::TextAntialiasing);
 }
 
+void beginButtonPaint(QWidget *button, QPainter &painter)
+{
+    paintStyleSheet(button, painter);
+    setButtonRenderHints(painter);
+}
+
 void fillShape(QPainter &painter, const QPolygon &shape, const QColor &fill)
 {
     painter.setPen(Qt::NoPen);
@@ -41,6 +47,19 @@ void drawCentredText(QPainter &painter, const QRect &rect, const QString &text, 
     painter.setBrush(Qt::NoBrush);
     painter.setFont(font(pixelSize));
     painter.drawText(rect, Qt::AlignCenter, text);
+}
+
+const StateColours &primaryColours()
+{
+    static const StateColours colours{{QColor(kAccent), QColor(kPrimaryHover), QColor(kPrimaryPressed)},
+                                      {white(), white(), white()}};
+    return colours;
+}
+
+const StateColours &secondaryColours()
+{
+    static const StateColours colours{{white(25), white(76), QColor(kAccent)}, {white(153), white(), white()}};
+    return colours;
 }
 
 } // namespace kelto::widgets::look

@@ -2,46 +2,23 @@
 
 #include "CommonWidget/WidgetLook.h"
 
-#include <QEvent>
-#include <QLabel>
-
 namespace look = kelto::widgets::look;
 
 CAddImageButton::CAddImageButton(QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(this))
-    , m_defaultSheet(look::labelImageSheet("://resource/image/CommonWidget/ButtonWidget/addImageButton_default_4x.png"))
-    , m_hoverSheet(look::labelImageSheet("://resource/image/CommonWidget/ButtonWidget/addImageButton_hover_4x.png"))
-    , m_clickedSheet(look::labelImageSheet("://resource/image/CommonWidget/ButtonWidget/addImageButton_clicked_4x.png"))
+    , m_pointer(look::imageLabelCycle(this, QSize(60, 60),
+                                      QStringLiteral("://resource/image/CommonWidget/ButtonWidget/addImageButton_default_4x.png"),
+                                      QStringLiteral("://resource/image/CommonWidget/ButtonWidget/addImageButton_hover_4x.png"),
+                                      QStringLiteral("://resource/image/CommonWidget/ButtonWidget/addImageButton_clicked_4x.png")))
 {
-    setFixedSize(60, 60);
     look::installPointerRule(this);
-    m_label->setGeometry(0, 0, 60, 60);
-    m_label->setStyleSheet(m_defaultSheet);
 }
 
 bool CAddImageButton::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QWidget::eventFilter(watched, event);
-    if (watched != this)
-        return result;
-    switch (look::pointerEvent(event)) {
-    case look::PointerEvent::Press:
-        m_label->setStyleSheet(m_clickedSheet);
-        break;
-    case look::PointerEvent::Release:
-        m_label->setStyleSheet(m_defaultSheet);
+    if (m_pointer.handle(watched, event))
         emit signalClicked();
-        break;
-    case look::PointerEvent::HoverEnter:
-        m_label->setStyleSheet(m_hoverSheet);
-        break;
-    case look::PointerEvent::HoverLeave:
-        m_label->setStyleSheet(m_defaultSheet);
-        break;
-    case look::PointerEvent::None:
-        break;
-    }
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "CommonWidget/PointerCycle.h"
 
-class QLabel;
+#include <QWidget>
 
 // 60 x 60 add-picture button: one image per look on a child label; emits on
 // the left release, wherever the pointer is by then.
@@ -20,8 +20,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_label;
-    QString m_defaultSheet;
-    QString m_hoverSheet;
-    QString m_clickedSheet;
+    kelto::widgets::look::PointerCycle m_pointer;
 };

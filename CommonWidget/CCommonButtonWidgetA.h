@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 // Painted chamfered text button of the owner's size and text (the login
@@ -18,10 +20,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
     QString m_text;
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PointerCycle m_pointer;
     const int m_chamfer = 6;
     const int m_fontSize = 12;
 };

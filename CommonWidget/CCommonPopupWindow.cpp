@@ -50,17 +50,10 @@ CCommonPopupWindow::CCommonPopupWindow(int type, QWidget *parent)
 {
     setFixedSize(popup::kOverlayWidth, popup::kOverlayHeight);
 
-    m_panel = new QWidget(this);
-    m_panel->setObjectName(kPanelName);
-    m_panel->setStyleSheet(QStringLiteral("QWidget#%1{image: url(%2);}").arg(kPanelName, kPanelImage));
-    m_panel->setGeometry(kPanelGeometry);
+    m_panel = popup::addPanel(this, kPanelName, kPanelImage, kPanelGeometry);
 
     if (const TypeContent *content = contentOf(type)) {
-        auto *title = new QLabel(kelto::widgets::look::text(content->titleKey), m_panel);
-        title->setStyleSheet(popup::titleSheet());
-        title->setAlignment(Qt::AlignCenter);
-        title->setGeometry(0, 12, 426, 27);
-        title->lower();
+        popup::addTitle(m_panel, kelto::widgets::look::text(content->titleKey), QRect(0, 12, 426, 27));
 
         auto *message = new QLabel(kelto::widgets::look::text(content->messageKey), m_panel);
         message->setStyleSheet(content->restartLook ? popup::restartMessageSheet() : popup::messageSheet());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/CheckBoxCycle.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -24,17 +26,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showLook(const QString &boxSheet, const QString &textSheet);
-
-    QString m_boxDefaultSheet;
-    QString m_boxHoverSheet;
-    QString m_boxClickedSheet;
-    QString m_boxSelectedSheet;
-    QString m_textNormalSheet;
-    QString m_textHoverSheet;
-    QString m_textPressedSheet;
-    QString m_textCheckedSheet;
+    // By the box's look: normal, hover, pressed, checked.
+    QString m_textSheets[4];
     QLabel *m_boxLabel;
     QLabel *m_textLabel;
-    bool m_checked = false;
+    kelto::widgets::look::CheckBoxCycle m_box;
 };

@@ -25,16 +25,8 @@ CErrorPopupWindow::CErrorPopupWindow(const QString &titleKey, const QString &tex
 {
     setFixedSize(popup::kOverlayWidth, popup::kOverlayHeight);
 
-    auto *panel = new QWidget(this);
-    panel->setObjectName(kPanelName);
-    panel->setStyleSheet(QStringLiteral("QWidget#%1{image: url(%2);}").arg(kPanelName, kPanelImage));
-    panel->setGeometry(434, 242, 426, 311);
-
-    auto *title = new QLabel(look::text(titleKey), panel);
-    title->setStyleSheet(popup::titleSheet());
-    title->setAlignment(Qt::AlignCenter);
-    title->setGeometry(0, 0, 426, 51);
-    title->lower();
+    QWidget *panel = popup::addPanel(this, kPanelName, kPanelImage, QRect(434, 242, 426, 311));
+    popup::addTitle(panel, look::text(titleKey), QRect(0, 0, 426, 51));
 
     auto *picture = new QLabel(panel);
     picture->setStyleSheet(look::labelImageSheet(kPictureImage));

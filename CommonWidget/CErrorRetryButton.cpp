@@ -2,20 +2,25 @@
 
 #include "CommonWidget/WidgetLook.h"
 
-#include <QEvent>
-
 namespace look = kelto::widgets::look;
+using Pointer = look::PointerCycle;
+
+namespace {
+const QString kClass = QStringLiteral("CErrorRetryButton");
+}
 
 CErrorRetryButton::CErrorRetryButton(QWidget *parent)
     : QWidget(parent)
-    , m_defaultSheet(look::selfImageSheet("CErrorRetryButton",
-                                          "://resource/image/CommonWidget/ButtonWidget/error_retry_default_4x.png"))
-    , m_hoverSheet(look::selfImageSheet("CErrorRetryButton",
-                                        "://resource/image/CommonWidget/ButtonWidget/error_retry_hover_4x.png"))
+    // Pressed shows the hover image, and a click leaves it on until the hover leaves.
+    , m_pointer(this, Pointer::ClickOn::Release, Pointer::AfterRelease::Keep,
+                look::StateSheets(this,
+                                  look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/error_retry_default_4x.png"),
+                                  look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/error_retry_hover_4x.png"),
+                                  look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/error_retry_hover_4x.png")))
 {
     setFixedSize(77, 32);
     look::installPointerRule(this);
-    setStyleSheet(m_defaultSheet);
+    m_pointer.setState(Pointer::Normal);
     // A class-name sheet replaced before the first polish would keep
     // painting the first one; polished now, every later sheet applies.
     ensurePolished();
@@ -24,22 +29,8 @@ CErrorRetryButton::CErrorRetryButton(QWidget *parent)
 bool CErrorRetryButton::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QWidget::eventFilter(watched, event);
-    if (watched != this)
-        return result;
-    switch (look::pointerEvent(event)) {
-    case look::PointerEvent::Press:
-    case look::PointerEvent::HoverEnter:
-        setStyleSheet(m_hoverSheet);
-        break;
-    case look::PointerEvent::Release:
+    if (m_pointer.handle(watched, event))
         emit signalClicked();
-        break;
-    case look::PointerEvent::HoverLeave:
-        setStyleSheet(m_defaultSheet);
-        break;
-    case look::PointerEvent::None:
-        break;
-    }
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 // 77 x 32 retry picture button of the update dialog's error state. The image
@@ -19,6 +21,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_defaultSheet;
-    QString m_hoverSheet;
+    kelto::widgets::look::PointerCycle m_pointer;
 };

@@ -60,6 +60,8 @@ CIconButton::CIconButton(int iconType, const QSize &size, QWidget *parent)
     : QWidget(parent)
     , m_type(iconType)
     , m_label(new QLabel(this))
+    , m_pointer(this, look::PointerCycle::ClickOn::Press, look::PointerCycle::AfterRelease::Normal,
+                [this](int state) { m_label->setStyleSheet(sheet(m_type, state)); })
 {
     for (const QString &path : imagePaths())
         m_sheets << look::labelImageSheet(path);
@@ -96,25 +98,13 @@ bool CIconButton::eventFilter(QObject *watched, QEvent *event)
     const bool result = QWidget::eventFilter(watched, event);
     if (watched != this || m_type == kWechat)
         return result;
-    switch (look::pointerEvent(event)) {
-    case look::PointerEvent::Press:
-        m_label->setStyleSheet(sheet(m_type, Clicked));
+    if (m_pointer.handle(watched, event))
         emit signalClicked(m_type);
-        break;
-    case look::PointerEvent::Release:
-        m_label->setStyleSheet(sheet(m_type, Default));
-        break;
-    case look::PointerEvent::HoverEnter:
-        m_label->setStyleSheet(sheet(m_type, Hover));
+    const look::PointerEvent pointer = look::pointerEvent(event);
+    if (pointer == look::PointerEvent::HoverEnter)
         setCursor(Qt::PointingHandCursor);
-        break;
-    case look::PointerEvent::HoverLeave:
-        m_label->setStyleSheet(sheet(m_type, Default));
+    else if (pointer == look::PointerEvent::HoverLeave)
         setCursor(Qt::ArrowCursor);
-        break;
-    case look::PointerEvent::None:
-        break;
-    }
     return result;
 }
 

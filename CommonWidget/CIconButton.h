@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QStringList>
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -33,4 +35,5 @@ private:
     QStringList m_sheets;
     int m_type;
     QLabel *m_label;
+    kelto::widgets::look::PointerCycle m_pointer;
 };

@@ -6,25 +6,23 @@
 #include <QPainter>
 
 namespace look = kelto::widgets::look;
+using Link = look::PixmapTextLink;
 
 namespace {
-constexpr int kFontSize = 14;
 constexpr int kIconSize = 16;
 constexpr int kTextLeft = 24;
-constexpr int kHeight = 20;
 } // namespace
 
 CIconTextButton::CIconTextButton(const QString &text, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
+    : CIconTextButton(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_MouseTracking);
+    m_text = text;
     updateSize();
 }
 
 CIconTextButton::CIconTextButton(QWidget *parent)
     : QWidget(parent)
+    , m_link(this, look::PointerCycle::Hover)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
@@ -32,15 +30,12 @@ CIconTextButton::CIconTextButton(QWidget *parent)
 
 void CIconTextButton::updateSize()
 {
-    setFixedSize(look::textAdvance(m_text, kFontSize) + kTextLeft, kHeight);
+    setFixedSize(look::textAdvance(m_text, Link::kFontSize) + kTextLeft, Link::kHeight);
 }
 
 void CIconTextButton::setPixmaps(const QPixmap &normal, const QPixmap &hover, const QPixmap &pressed)
 {
-    m_normal = normal;
-    m_hover = hover;
-    m_pressed = pressed;
-    update();
+    m_link.setPixmaps(normal, hover, pressed);
 }
 
 void CIconTextButton::setText(const QString &text)
@@ -50,51 +45,30 @@ void CIconTextButton::setText(const QString &text)
     update();
 }
 
-void CIconTextButton::setState(int state)
-{
-    m_state = state;
-    update();
-}
-
 void CIconTextButton::enterEvent(QEvent *)
 {
-    setState(1);
+    m_link.enter();
 }
 
 void CIconTextButton::leaveEvent(QEvent *)
 {
-    setState(0);
+    m_link.leave();
 }
 
 void CIconTextButton::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        setState(2);
+    m_link.press(event);
 }
 
 void CIconTextButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_state != 2)
-        return;
-    if (rect().contains(event->pos()))
-        emit signalClicked();
-    setState(1);
+    m_link.release(event, [this] { emit signalClicked(); });
 }
 
 void CIconTextButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QPixmap &pixmap = m_state == 2 ? m_pressed : m_state == 1 ? m_hover : m_normal;
-    const QColor colour(m_state == 2 ? look::kAccent : m_state == 1 ? look::kWhite : look::kPixmapTextNormal);
-    if (!pixmap.isNull()) {
-        const qreal dpr = devicePixelRatioF();
-        const QPixmap scaled = pixmap.scaled(qRound(kIconSize * dpr), qRound(kIconSize * dpr), Qt::IgnoreAspectRatio,
-                                             Qt::SmoothTransformation);
-        painter.drawPixmap(QRect(0, 2, kIconSize, kIconSize), scaled);
-    }
-    painter.setPen(colour);
-    painter.setFont(look::font(kFontSize));
-    painter.drawText(QRect(kTextLeft, 0, width() - kTextLeft, kHeight), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    Link::setRenderHints(painter);
+    m_link.drawPixmap(painter, QRect(0, 2, kIconSize, kIconSize));
+    m_link.drawText(painter, QRect(kTextLeft, 0, width() - kTextLeft, Link::kHeight), m_text);
 }

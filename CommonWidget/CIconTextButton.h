@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PixmapTextLink.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -31,11 +33,7 @@ protected:
 
 private:
     void updateSize();
-    void setState(int state);
 
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PixmapTextLink m_link;
     QString m_text;
-    QPixmap m_normal;
-    QPixmap m_hover;
-    QPixmap m_pressed;
 };

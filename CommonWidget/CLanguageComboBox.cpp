@@ -1,16 +1,17 @@
 #include "CommonWidget/CLanguageComboBox.h"
 
 #include "CommonWidget/CCommonPopupWindow.h"
+#include "CommonWidget/ComboBoxParts.h"
 #include "CommonWidget/PopupOverlay.h"
 #include "CommonWidget/WidgetLook.h"
 
 #include <QLabel>
+#include <QMargins>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-enum Look { Normal = 0, Hover = 1, Open = 2 };
 const QString kChinese = QStringLiteral("简体中文");
 const QString kEnglish = QStringLiteral("English");
 const QString kButtonDefault =
@@ -26,6 +27,7 @@ const QSize kExpanded(253, 132);
 } // namespace
 
 namespace look = kelto::widgets::look;
+namespace combo = kelto::widgets::combo;
 
 CLanguageComboBoxButton::CLanguageComboBoxButton(QSize size, QWidget *parent)
     : QWidget(parent)
@@ -39,7 +41,7 @@ CLanguageComboBoxButton::CLanguageComboBoxButton(QSize size, QWidget *parent)
     look::installPointerRule(this);
     m_label = new QLabel(kChinese, this);
     m_label->setGeometry(12, 8, 56, 20);
-    setLook(Normal);
+    setLook(combo::Closed);
 }
 
 void CLanguageComboBoxButton::setLook(int which)
@@ -61,30 +63,13 @@ void CLanguageComboBoxButton::setText(const QString &text)
 void CLanguageComboBoxButton::resetState()
 {
     m_open = false;
-    setLook(Normal);
+    setLook(combo::Closed);
 }
 
 bool CLanguageComboBoxButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this) {
-        switch (look::pointerEvent(event)) {
-        case look::PointerEvent::HoverEnter:
-            if (!m_open)
-                setLook(Hover);
-            break;
-        case look::PointerEvent::HoverLeave:
-            if (!m_open)
-                setLook(Normal);
-            break;
-        case look::PointerEvent::Press:
-            setLook(m_open ? Normal : Open);
-            m_open = !m_open;
-            emit signalClicked(m_open);
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == this && combo::toggleOnPointer(event, m_open, [this](int which) { setLook(which); }))
+        emit signalClicked(m_open);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -103,37 +88,13 @@ CLanguageComboBoxItem::CLanguageComboBoxItem(QString text, QWidget *parent)
 
 void CLanguageComboBoxItem::setSelected(bool selected)
 {
-    m_selected = selected;
-    m_state = selected ? 2 : 0;
-    update();
+    combo::setRowSelected(this, m_state, m_selected, selected);
 }
 
 bool CLanguageComboBoxItem::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this) {
-        switch (look::pointerEvent(event)) {
-        case look::PointerEvent::HoverEnter:
-            if (!m_selected) {
-                m_state = 1;
-                update();
-            }
-            break;
-        case look::PointerEvent::HoverLeave:
-            if (!m_selected) {
-                m_state = 0;
-                update();
-            }
-            break;
-        case look::PointerEvent::Press:
-            m_selected = true;
-            emit signalClicked(m_text);
-            m_state = 2;
-            update();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == this)
+        combo::rowOnPointer(this, event, m_state, m_selected, [this] { emit signalClicked(m_text); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -142,18 +103,8 @@ void CLanguageComboBoxItem::paintEvent(QPaintEvent *)
     QPainter painter(this);
     look::paintStyleSheet(this, painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    QColor textColour = look::white(153);
-    if (m_state == 1 || m_state == 2) {
-        painter.fillRect(rect(), look::white(25));
-        textColour = look::white();
-    }
-    if (m_state == 2) {
-        painter.setPen(QPen(look::white(), 2));
-        painter.drawLine(0, 0, 0, 29);
-    }
-    painter.setFont(look::font(14));
-    painter.setPen(textColour);
-    painter.drawText(QRect(10, 4, 100, 21), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    const QColor textColour = combo::paintRowState(painter, this, m_state, look::white());
+    combo::paintRowText(painter, QRect(10, 4, 100, 21), m_text, textColour);
 }
 
 CLanguageComboBoxPopup::CLanguageComboBoxPopup(QWidget *parent)
@@ -166,17 +117,9 @@ CLanguageComboBoxPopup::CLanguageComboBoxPopup(QWidget *parent)
 
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setGeometry(0, 0, 253, 92);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setContentsMargins(0, 0, 0, 0);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea{ border: none; background-color: transparent;}"));
-
     m_container = new QWidget;
-    m_container->setStyleSheet(QStringLiteral("QWidget{ border: none; background-color: transparent;}"));
-    m_layout = new QVBoxLayout(m_container);
-    m_layout->setSpacing(9);
-    m_layout->setContentsMargins(1, 12, 1, 11);
+    m_layout = combo::setUpList(m_scrollArea, m_container, 9, QMargins(1, 12, 1, 11));
     for (const QString &name : qAsConst(m_names)) {
         auto *item = new CLanguageComboBoxItem(name, m_container);
         connect(item, &CLanguageComboBoxItem::signalClicked, this, &CLanguageComboBoxPopup::signalClicked);
@@ -188,8 +131,7 @@ CLanguageComboBoxPopup::CLanguageComboBoxPopup(QWidget *parent)
 
 void CLanguageComboBoxPopup::setCurrentItem(const QString &name)
 {
-    for (CLanguageComboBoxItem *item : qAsConst(m_items))
-        item->setSelected(item->text() == name);
+    combo::selectByText(m_items, name);
 }
 
 void CLanguageComboBoxPopup::paintEvent(QPaintEvent *)

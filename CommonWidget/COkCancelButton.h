@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 // The confirm (type 0, orange) and cancel (type 1, translucent) button of the
@@ -20,10 +22,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
     int m_type;
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PointerCycle m_pointer;
     const int m_chamfer = 7;
     const int m_fontSize = 16;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CommonWidget/ButtonPaint.h"
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -21,17 +24,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PointerCycle m_pointer;
     const int m_height = 40;
-    const int m_iconLeft = 26;
-    const int m_iconTop = 8;
-    const int m_iconSize = 24;
-    const int m_gap = 8;
-    const int m_rightMargin = 26;
-    const int m_textTop = 8;
-    const int m_textHeight = 24;
+    const kelto::widgets::look::IconTextLayout m_layout{26, 8, 24, 8, 26, 8, 24};
     const int m_chamfer = 7;
     QLabel *m_iconLabel;
     QLabel *m_textLabel;

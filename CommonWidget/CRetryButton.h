@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CommonWidget/ButtonPaint.h"
+#include "CommonWidget/PointerCycle.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -22,17 +25,10 @@ protected:
 
 private:
     void updateSize();
-    void setState(int state);
 
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PointerCycle m_pointer;
     const int m_height = 36;
-    const int m_iconLeft = 23;
-    const int m_iconTop = 7;
-    const int m_iconSize = 22;
-    const int m_gap = 8;
-    const int m_rightMargin = 23;
-    const int m_textTop = 7;
-    const int m_textHeight = 22;
+    const kelto::widgets::look::IconTextLayout m_layout{23, 7, 22, 8, 23, 7, 22};
     const int m_chamfer = 7;
     const int m_fontSize = 14;
     int m_textWidth = 0;

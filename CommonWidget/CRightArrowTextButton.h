@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PixmapTextLink.h"
+
 #include <QPixmap>
 #include <QSize>
 #include <QWidget>
@@ -26,12 +28,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PixmapTextLink m_link;
     QString m_text;
     QSize m_textSize; // advance x 20
-    QPixmap m_normal;
-    QPixmap m_hover;
-    QPixmap m_pressed;
 };

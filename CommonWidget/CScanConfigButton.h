@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CommonWidget/ButtonPaint.h"
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 namespace kelto::widgets {
@@ -22,16 +25,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PointerCycle m_pointer;
     const int m_height = 32;
-    const int m_iconLeft = 12;
-    const int m_iconTop = 6;
-    const int m_iconSize = 20;
-    const int m_rightMargin = 12;
-    const int m_textTop = 6;
-    const int m_textHeight = 20;
+    // The width keeps 8 px between icon and text.
+    const kelto::widgets::look::IconTextLayout m_layout{12, 6, 20, 8, 12, 6, 20};
     const int m_chamfer = 7;
     const int m_fontSize = 14;
     int m_textWidth = 0;

@@ -3,7 +3,6 @@
 #include "CommonWidget/WidgetLook.h"
 #include "core/TranslationKeys.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace look = kelto::widgets::look;
@@ -15,19 +14,24 @@ const QString kClass = QStringLiteral("CStartConnectButton ");
 CStartConnectButton::CStartConnectButton(QWidget *parent)
     : QWidget(parent)
     , m_label(new QLabel(this))
-    , m_defaultSheet(look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/CStartConnectButton_default_4x.png"))
-    , m_hoverSheet(look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/CStartConnectButton_hover_4x.png"))
-    , m_clickedSheet(look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/CStartConnectButton_clicked_4x.png"))
-    , m_normalLabelSheet(look::labelTextSheet(20, QString::fromLatin1(look::kWhite)))
-    , m_hoverLabelSheet(look::labelTextSheet(20, QString::fromLatin1(look::kWhite)))
-    , m_pressedLabelSheet(look::labelTextSheet(20, QString::fromLatin1(look::kAccent)))
+    , m_sheets(this,
+               look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/CStartConnectButton_default_4x.png"),
+               look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/CStartConnectButton_hover_4x.png"),
+               look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/CStartConnectButton_clicked_4x.png"))
+    , m_labelSheets(m_label, look::labelTextSheet(20, QString::fromLatin1(look::kWhite)),
+                    look::labelTextSheet(20, QString::fromLatin1(look::kWhite)),
+                    look::labelTextSheet(20, QString::fromLatin1(look::kAccent)))
+    , m_pointer(this, look::PointerCycle::ClickOn::Release, look::PointerCycle::AfterRelease::Normal,
+                [this](int state) {
+                    m_sheets(state);
+                    m_labelSheets(state);
+                })
 {
     setFixedSize(246, 42);
-    setStyleSheet(m_defaultSheet);
     m_label->setGeometry(rect());
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_label->setStyleSheet(m_normalLabelSheet);
+    m_pointer.setState(look::PointerCycle::Normal);
     look::installPointerRule(this);
     // A class-name sheet replaced before the first polish would keep
     // painting the first one; polished now, every later sheet applies.
@@ -47,29 +51,8 @@ void CStartConnectButton::setState(const QString &uid, bool connected, bool inUs
 bool CStartConnectButton::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QWidget::eventFilter(watched, event);
-    if (watched != this)
-        return result;
-    switch (look::pointerEvent(event)) {
-    case look::PointerEvent::Press:
-        setStyleSheet(m_clickedSheet);
-        m_label->setStyleSheet(m_pressedLabelSheet);
-        break;
-    case look::PointerEvent::Release:
-        setStyleSheet(m_defaultSheet);
-        m_label->setStyleSheet(m_normalLabelSheet);
+    if (m_pointer.handle(watched, event))
         emit signalClicked(m_uid, m_connected, m_inUse);
-        break;
-    case look::PointerEvent::HoverEnter:
-        setStyleSheet(m_hoverSheet);
-        m_label->setStyleSheet(m_hoverLabelSheet);
-        break;
-    case look::PointerEvent::HoverLeave:
-        setStyleSheet(m_defaultSheet);
-        m_label->setStyleSheet(m_normalLabelSheet);
-        break;
-    case look::PointerEvent::None:
-        break;
-    }
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -28,10 +30,7 @@ private:
     QString m_uid;
     bool m_inUse = false;
     bool m_connected = false;
-    QString m_defaultSheet;
-    QString m_hoverSheet;
-    QString m_clickedSheet;
-    QString m_normalLabelSheet;
-    QString m_hoverLabelSheet;
-    QString m_pressedLabelSheet;
+    kelto::widgets::look::StateSheets m_sheets;      // on the button
+    kelto::widgets::look::StateSheets m_labelSheets; // on the label
+    kelto::widgets::look::PointerCycle m_pointer;
 };

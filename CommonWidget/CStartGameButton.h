@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/ButtonPaint.h"
+#include "CommonWidget/PointerCycle.h"
 #include "common/DpiPixmapHelper.h"
 
 #include <QWidget>
@@ -21,18 +23,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
     kelto::widgets::DpiPixmapHelper m_icon;
     kelto::widgets::DpiPixmapHelper m_background;
     kelto::widgets::DpiPixmapHelper m_hoverBackground;
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
-    const int m_iconLeft = 30;
-    const int m_iconTop = 8;
-    const int m_iconSize = 24;
-    const int m_textRightMargin = 30;
-    const int m_textTop = 5;
-    const int m_textHeight = 30;
-    const int m_gap = 12;
+    kelto::widgets::look::PointerCycle m_pointer;
+    const kelto::widgets::look::IconTextLayout m_layout{30, 8, 24, 12, 30, 5, 30};
     const int m_fontSize = 16;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 // 120 x 36 painted submit button of the feedback form. setDisabledState puts
@@ -21,9 +23,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed, 3 submitting
+    // 0 normal, 1 hover, 2 pressed, 3 submitting
+    kelto::widgets::look::PointerCycle m_pointer;
     const int m_chamfer = 7;
     const int m_fontSize = 16;
 };

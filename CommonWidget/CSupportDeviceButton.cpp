@@ -4,7 +4,6 @@
 #include "CommonWidget/WidgetLook.h"
 #include "core/TranslationKeys.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -18,7 +17,10 @@ CSupportDeviceButton::CSupportDeviceButton(QWidget *parent)
     , m_textHoverSheet(look::labelTextSheet(16, QString::fromLatin1(look::kWhite)))
     , m_iconLabel(new QLabel(this))
     , m_textLabel(new QLabel(this))
+    , m_pointer(this, look::PointerCycle::ClickOn::Press, look::PointerCycle::AfterRelease::Keep,
+                [this](int state) { showLook(state); })
 {
+    m_pointer.holdPressed(true);
     setFixedHeight(40);
     m_iconLabel->setGeometry(13, 8, 24, 24);
     m_iconLabel->setStyleSheet(m_iconDefaultSheet);
@@ -43,49 +45,31 @@ void CSupportDeviceButton::showEvent(QShowEvent *event)
     layoutText();
 }
 
-void CSupportDeviceButton::showLook(int state, bool hoverLook)
+void CSupportDeviceButton::showLook(int state)
 {
-    m_state = state;
+    // Hovered and pressed both show the hover icon and the white text.
+    const bool hoverLook = state != look::PointerCycle::Normal;
     m_iconLabel->setStyleSheet(hoverLook ? m_iconHoverSheet : m_iconDefaultSheet);
     m_textLabel->setStyleSheet(hoverLook ? m_textHoverSheet : m_textNormalSheet);
-    update();
 }
 
 void CSupportDeviceButton::resetState()
 {
-    showLook(0, false);
+    m_pointer.setState(look::PointerCycle::Normal);
 }
 
 bool CSupportDeviceButton::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QWidget::eventFilter(watched, event);
-    if (watched != this)
-        return result;
-    switch (look::pointerEvent(event)) {
-    case look::PointerEvent::Press:
-        showLook(2, true);
+    if (m_pointer.handle(watched, event))
         emit signalClicked();
-        break;
-    case look::PointerEvent::HoverEnter:
-        if (m_state != 2)
-            showLook(1, true);
-        break;
-    case look::PointerEvent::HoverLeave:
-        if (m_state != 2)
-            showLook(0, false);
-        break;
-    case look::PointerEvent::Release:
-    case look::PointerEvent::None:
-        break;
-    }
     return result;
 }
 
 void CSupportDeviceButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    look::paintStyleSheet(this, painter);
-    look::setButtonRenderHints(painter);
-    static const QColor fills[3] = {look::white(25), look::white(76), QColor(look::kAccent)};
-    look::fillShape(painter, look::chamferedHexagon(rect(), m_chamfer), fills[m_state]);
+    look::beginButtonPaint(this, painter);
+    look::fillShape(painter, look::chamferedHexagon(rect(), m_chamfer),
+                    look::secondaryColours().fill[m_pointer.state()]);
 }

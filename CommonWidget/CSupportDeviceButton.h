@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -26,9 +28,8 @@ protected:
 
 private:
     void layoutText();
-    void showLook(int state, bool hoverLook);
+    void showLook(int state);
 
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
     const int m_chamfer = 7;
     QString m_iconDefaultSheet;
     QString m_iconHoverSheet;
@@ -36,4 +37,5 @@ private:
     QString m_textHoverSheet;
     QLabel *m_iconLabel;
     QLabel *m_textLabel;
+    kelto::widgets::look::PointerCycle m_pointer;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/CheckBoxCycle.h"
+
 #include <QMap>
 #include <QRect>
 #include <QWidget>
@@ -27,14 +29,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_boxDefaultSheet;
-    QString m_boxHoverSheet;
-    QString m_boxClickedSheet;
-    QString m_boxSelectedSheet;
     QString m_textSheet;
     QMap<int, QRect> m_textRects;
     QMap<int, QRect> m_boxRects;
     QLabel *m_textLabel;
     QLabel *m_boxLabel;
-    bool m_checked = false;
+    kelto::widgets::look::CheckBoxCycle m_box; // the text never changes colour
 };

@@ -1,13 +1,13 @@
 #include "CommonWidget/CTutorialComboBox.h"
 
 #include "CommonWidget/CCustomScrollBar.h"
+#include "CommonWidget/ComboBoxParts.h"
 #include "CommonWidget/WidgetLook.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/TranslationKeys.h"
 
-#include <QEvent>
+#include <QMargins>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace {
-enum Look { Closed = 0, Hover = 1, Open = 2 };
 const QString kArrowDefault = QStringLiteral("://resource/image/TutorialPage/switchButton_default.svg");
 const QString kArrowHover = QStringLiteral("://resource/image/TutorialPage/switchButton_hover.svg");
 const QString kArrowClicked = QStringLiteral("://resource/image/TutorialPage/switchButton_clicked.svg");
@@ -26,6 +25,7 @@ constexpr int kVisibleRows = 5;
 } // namespace
 
 namespace look = kelto::widgets::look;
+namespace combo = kelto::widgets::combo;
 
 CTutorialComboBoxButton::CTutorialComboBoxButton(QWidget *parent)
     : QWidget(parent)
@@ -41,7 +41,7 @@ CTutorialComboBoxButton::CTutorialComboBoxButton(QWidget *parent)
     m_textLabel->setGeometry(0, 0, a, 24);
     m_arrowLabel = new QLabel(this);
     m_arrowLabel->setGeometry(a + 4, 0, 24, 24);
-    setLook(Closed);
+    setLook(combo::Closed);
     look::installPointerRule(this);
 }
 
@@ -64,30 +64,13 @@ QString CTutorialComboBoxButton::arrowSheet() const
 void CTutorialComboBoxButton::resetState()
 {
     m_open = false;
-    setLook(Closed);
+    setLook(combo::Closed);
 }
 
 bool CTutorialComboBoxButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this) {
-        switch (look::pointerEvent(event)) {
-        case look::PointerEvent::HoverEnter:
-            if (!m_open)
-                setLook(Hover);
-            break;
-        case look::PointerEvent::HoverLeave:
-            if (!m_open)
-                setLook(Closed);
-            break;
-        case look::PointerEvent::Press:
-            setLook(m_open ? Closed : Open);
-            m_open = !m_open;
-            emit signalClicked(m_open);
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == this && combo::toggleOnPointer(event, m_open, [this](int which) { setLook(which); }))
+        emit signalClicked(m_open);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -109,37 +92,13 @@ CTutorialComboBoxItem::CTutorialComboBoxItem(QString text, QByteArray iconData, 
 
 void CTutorialComboBoxItem::setSelected(bool selected)
 {
-    m_selected = selected;
-    m_state = selected ? 2 : 0;
-    update();
+    combo::setRowSelected(this, m_state, m_selected, selected);
 }
 
 bool CTutorialComboBoxItem::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == this) {
-        switch (look::pointerEvent(event)) {
-        case look::PointerEvent::HoverEnter:
-            if (!m_selected) {
-                m_state = 1;
-                update();
-            }
-            break;
-        case look::PointerEvent::HoverLeave:
-            if (!m_selected) {
-                m_state = 0;
-                update();
-            }
-            break;
-        case look::PointerEvent::Press:
-            m_selected = true;
-            emit signalClicked(m_text);
-            m_state = 2;
-            update();
-            break;
-        default:
-            break;
-        }
-    }
+    if (watched == this)
+        combo::rowOnPointer(this, event, m_state, m_selected, [this] { emit signalClicked(m_text); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -149,18 +108,7 @@ void CTutorialComboBoxItem::paintEvent(QPaintEvent *)
     look::paintStyleSheet(this, painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 
-    QColor textColour = look::white(153);
-    if (m_state == 1) {
-        painter.fillRect(rect(), look::white(25));
-        textColour = look::white();
-    } else if (m_state == 2) {
-        QColor tint(kAccent);
-        tint.setAlpha(25);
-        painter.fillRect(rect(), tint);
-        textColour = QColor(kAccent);
-        painter.setPen(QPen(QColor(kAccent), 2));
-        painter.drawLine(0, 0, 0, 29);
-    }
+    const QColor textColour = combo::paintRowState(painter, this, m_state, QColor(kAccent));
 
     if (!m_icon.isNull()) {
         const double dpr = devicePixelRatioF();
@@ -173,9 +121,7 @@ void CTutorialComboBoxItem::paintEvent(QPaintEvent *)
                            scaled);
     }
 
-    painter.setFont(look::font(14));
-    painter.setPen(textColour);
-    painter.drawText(QRect(43, 4, 100, 21), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    combo::paintRowText(painter, QRect(43, 4, 100, 21), m_text, textColour);
 }
 
 CTutorialComboBoxPopup::CTutorialComboBoxPopup(QStringList names, QVector<QByteArray> icons, QWidget *parent)
@@ -193,18 +139,10 @@ CTutorialComboBoxPopup::CTutorialComboBoxPopup(QStringList names, QVector<QByteA
 
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setGeometry(1, 12, 187, h - 24);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scrollArea->setVerticalScrollBar(new CCustomScrollBar(8, 3, 0, m_scrollArea));
-    m_scrollArea->setContentsMargins(0, 0, 0, 0);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea{ border: none; background-color: transparent;}"));
-
     m_container = new QWidget;
-    m_container->setStyleSheet(QStringLiteral("QWidget{ border: none; background-color: transparent;}"));
-    m_layout = new QVBoxLayout(m_container);
-    m_layout->setSpacing(12);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout = combo::setUpList(m_scrollArea, m_container, 12, QMargins(0, 0, 0, 0));
     for (int i = 0; i < n; ++i) {
         auto *item = new CTutorialComboBoxItem(m_names.at(i), i < m_icons.size() ? m_icons.at(i) : QByteArray(),
                                                m_container);
@@ -217,8 +155,7 @@ CTutorialComboBoxPopup::CTutorialComboBoxPopup(QStringList names, QVector<QByteA
 
 void CTutorialComboBoxPopup::setCurrentItem(const QString &name)
 {
-    for (CTutorialComboBoxItem *item : qAsConst(m_items))
-        item->setSelected(item->text() == name);
+    combo::selectByText(m_items, name);
 }
 
 void CTutorialComboBoxPopup::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 // Painted chamfered text button of the update dialog, 36 px high and as wide
@@ -21,11 +23,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setState(int state);
-
     int m_type;
     QString m_text;
-    int m_state = 0; // 0 normal, 1 hover, 2 pressed
+    kelto::widgets::look::PointerCycle m_pointer;
     int m_margin;
     const int m_chamfer = 7;
     const int m_fontSize = 16;

@@ -2,7 +2,6 @@
 
 #include "CommonWidget/WidgetLook.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace look = kelto::widgets::look;
@@ -29,6 +28,8 @@ CWebBarButton::CWebBarButton(int iconType, const QString &text, QWidget *parent)
     , m_type(iconType)
     , m_iconLabel(new QLabel(this))
     , m_textLabel(new QLabel(text, this))
+    , m_pointer(this, look::PointerCycle::ClickOn::Release, look::PointerCycle::AfterRelease::Normal,
+                [this](int state) { showLook(state); })
 {
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setStyleSheet(m_textSheets.at(Default));
@@ -52,25 +53,9 @@ void CWebBarButton::showLook(int lookIndex)
 bool CWebBarButton::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QWidget::eventFilter(watched, event);
-    if (watched != this)
-        return result;
-    switch (look::pointerEvent(event)) {
-    case look::PointerEvent::Press:
-        showLook(Clicked);
-        break;
-    case look::PointerEvent::Release:
-        showLook(Default);
+    // It restores its default look before it reports the click.
+    if (m_pointer.handle(watched, event))
         emit signalClicked(m_type);
-        break;
-    case look::PointerEvent::HoverEnter:
-        showLook(Hover);
-        break;
-    case look::PointerEvent::HoverLeave:
-        showLook(Default);
-        break;
-    case look::PointerEvent::None:
-        break;
-    }
     return result;
 }
 

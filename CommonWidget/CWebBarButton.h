@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QStringList>
+#include "CommonWidget/PointerCycle.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -30,4 +32,5 @@ private:
     int m_type;
     QLabel *m_iconLabel;
     QLabel *m_textLabel;
+    kelto::widgets::look::PointerCycle m_pointer;
 };

@@ -2,6 +2,7 @@
 
 #include "CommonWidget/WidgetLook.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QWidget>
 
@@ -28,6 +29,25 @@ void paintOverlay(QWidget *widget)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, kDimAlpha));
     painter.drawRect(widget->rect());
+}
+
+QWidget *addPanel(QWidget *overlay, const QString &objectName, const QString &imagePath, const QRect &geometry)
+{
+    auto *panel = new QWidget(overlay);
+    panel->setObjectName(objectName);
+    panel->setStyleSheet(QStringLiteral("QWidget#%1{image: url(%2);}").arg(objectName, imagePath));
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel *addTitle(QWidget *panel, const QString &text, const QRect &geometry)
+{
+    auto *title = new QLabel(text, panel);
+    title->setStyleSheet(titleSheet());
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(geometry);
+    title->lower();
+    return title;
 }
 
 QString titleSheet()

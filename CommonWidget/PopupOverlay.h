@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace kelto::widgets::popup {
@@ -18,6 +19,13 @@ inline const QRect kOverlayGeometry(2, 2, kOverlayWidth, kOverlayHeight);
 // The overlay paint: the widget's own style sheet, then black at alpha 102
 // over the whole widget.
 void paintOverlay(QWidget *widget);
+
+// The panel in the overlay: a child named objectName at geometry, showing
+// imagePath through the sheet "QWidget#<objectName>{image: url(<imagePath>);}".
+QWidget *addPanel(QWidget *overlay, const QString &objectName, const QString &imagePath, const QRect &geometry);
+// The panel's title: centred in geometry, in the title look, lowered beneath
+// its siblings.
+QLabel *addTitle(QWidget *panel, const QString &text, const QRect &geometry);
 
 // Label looks of the popup panels ("Source Han Sans CN").
 QString titleSheet();          // 440, 18 px, rgba(255, 255, 255, 0.6)

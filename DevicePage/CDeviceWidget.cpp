@@ -3,6 +3,7 @@
 #include "CommonWidget/CDeviceImageWidget.h"
 #include "CommonWidget/CDownloadCheckButton.h"
 #include "CommonWidget/CLottieWidget.h"
+#include "CommonWidget/PopupOverlay.h"
 #include "CommonWidget/CStartConnectButton.h"
 #include "CommonWidget/CSupportDeviceButton.h"
 #include "CommonWidget/CTipPopup.h" // CTipWidget.h holds a QPointer to it
@@ -348,7 +349,7 @@ void CDeviceWidget::slotOnDownloadPanelButtonClicked()
     auto *download = new CDownloadWidget(downloadPanel->pluginInfo(), window());
     connect(download, &CDownloadWidget::signalPluginDownloadFinished, this,
             &CDeviceWidget::slotOnPluginDownloadFinished, Qt::UniqueConnection);
-    download->setGeometry(2, 2, 1294, 796);
+    download->setGeometry(kelto::widgets::popup::kOverlayGeometry);
     download->show();
 }
 
@@ -359,7 +360,7 @@ void CDeviceWidget::slotOnSupportDeviceListButtonClicked()
     supportList = new CSupportDeviceListPopupWindow(window());
     connect(supportList, &CSupportDeviceListPopupWindow::signalClose, this,
             &CDeviceWidget::slotOnSupportDeviceListPopupWindowClose);
-    supportList->setGeometry(2, 2, 1294, 796);
+    supportList->setGeometry(kelto::widgets::popup::kOverlayGeometry);
     supportList->show();
 }
 

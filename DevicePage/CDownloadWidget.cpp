@@ -1,7 +1,7 @@
 #include "DevicePage/CDownloadWidget.h"
 
 #include "CommonWidget/CDownloadButton.h"
-#include "CommonWidget/WidgetLook.h"
+#include "CommonWidget/PopupOverlay.h"
 #include "DevicePage/CPanelWidget.h"
 #include "DevicePage/DevicePageText.h"
 #include "core/CommonUtils.h"
@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPainter>
 #include <QSaveFile>
 #include <QToolButton>
 
@@ -45,11 +44,10 @@ CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *par
     : QWidget(parent)
     , info(row)
 {
-    setFixedSize(1294, 796);
-    backgroundPanel = new QWidget(this);
-    backgroundPanel->setObjectName("widget_background");
-    backgroundPanel->setGeometry(287, 247, 719, 301);
-    backgroundPanel->setStyleSheet("QWidget#widget_background{image: url(:/resource/image/DevicePage/DownloadWidget/download_widget_background_4x.png);}");
+    setFixedSize(kelto::widgets::popup::kOverlayWidth, kelto::widgets::popup::kOverlayHeight);
+    backgroundPanel = kelto::widgets::popup::addPanel(
+        this, "widget_background", ":/resource/image/DevicePage/DownloadWidget/download_widget_background_4x.png",
+        QRect(287, 247, 719, 301));
 
     appIconLabel = new QLabel(backgroundPanel);
     appIconLabel->setGeometry(15, 10, 32, 32);
@@ -221,7 +219,5 @@ void CDownloadWidget::slotOnClose()
 
 void CDownloadWidget::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    kelto::widgets::look::paintStyleSheet(this, painter);
-    painter.fillRect(rect(), QColor(0, 0, 0, 102));
+    kelto::widgets::popup::paintOverlay(this);
 }

@@ -2,24 +2,22 @@
 
 #include "CommonWidget/CCloseButton.h"
 #include "CommonWidget/COkCancelButton.h"
-#include "CommonWidget/WidgetLook.h"
+#include "CommonWidget/PopupOverlay.h"
 #include "DevicePage/CSupportOptionItem.h"
 #include "DevicePage/DevicePageText.h"
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
-#include <QPainter>
 
 using namespace kelto::devicepage;
 
 CSupportDeviceListPopupWindow::CSupportDeviceListPopupWindow(QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(1294, 796);
-    auto *panel = new QWidget(this);
-    panel->setObjectName("widget_supportDeviceList_popupUI");
-    panel->setGeometry(143, 93, 1008, 609);
-    panel->setStyleSheet("QWidget#widget_supportDeviceList_popupUI{image: url(://resource/image/DevicePage/CSupportDeviceListPopupWindow_popupUI_4x.png);}");
+    setFixedSize(kelto::widgets::popup::kOverlayWidth, kelto::widgets::popup::kOverlayHeight);
+    QWidget *panel = kelto::widgets::popup::addPanel(
+        this, "widget_supportDeviceList_popupUI",
+        "://resource/image/DevicePage/CSupportDeviceListPopupWindow_popupUI_4x.png", QRect(143, 93, 1008, 609));
 
     auto *title = new QLabel(panel);
     title->setGeometry(0, 0, panel->width(), 51);
@@ -78,7 +76,5 @@ void CSupportDeviceListPopupWindow::slotOnOk()
 
 void CSupportDeviceListPopupWindow::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    kelto::widgets::look::paintStyleSheet(this, painter);
-    painter.fillRect(rect(), QColor(0, 0, 0, 102));
+    kelto::widgets::popup::paintOverlay(this);
 }

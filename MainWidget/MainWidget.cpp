@@ -3,6 +3,7 @@
 #include "MainWidget/WakeUpChannel.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginUIManager.h"
+#include "core/AppConstants.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/SignalRelay.h"
@@ -54,9 +55,10 @@ MainWidget::MainWidget(QWidget *parent)
     createPages();
     createTrayIcon();
 
-    connect(SignalRelay::instance(), &SignalRelay::signalStartUsing, this, &MainWidget::slotOnStartUsing);
-    connect(SignalRelay::instance(), &SignalRelay::signalPluginConnected, this,
-            &MainWidget::slotOnPluginConnected);
+    // The hub's connections are name-based, like every other one to or from it.
+    connect(SignalRelay::instance(), SIGNAL(signalStartUsing(QString)), this, SLOT(slotOnStartUsing(QString)));
+    connect(SignalRelay::instance(), SIGNAL(signalPluginConnected(QString, bool)), this,
+            SLOT(slotOnPluginConnected(QString, bool)));
 
     // The settings page's update block hears the update check through the hub.
     connect(SoftwareUpdateManager::instance(),
@@ -83,8 +85,10 @@ void MainWidget::createPages()
     m_devicePage = new DevicePage(this);
     m_pluginContainer = new QWidget(this);
     m_pluginContainer->setFixedSize(kPluginPageSize);
+    m_pluginContainer->setStyleSheet(AppConstants::kTransparentWidgetStyle);
     m_sideStrip = new QWidget(this);
     m_sideStrip->setGeometry(kSideStripGeometry);
+    m_sideStrip->setStyleSheet(AppConstants::kTransparentWidgetStyle);
     m_pluginUi = new PluginUIManager(m_pluginContainer, m_sideStrip, this);
     m_stack->addWidget(m_devicePage);
     m_stack->addWidget(m_pluginContainer);

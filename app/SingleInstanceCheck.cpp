@@ -1,5 +1,7 @@
 #include "app/SingleInstanceCheck.h"
 
+#include "MainWidget/WakeUpChannel.h"
+
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QThread>
@@ -9,8 +11,6 @@
 namespace kelto::app {
 
 namespace {
-const QByteArray kWakeUpMessage = QByteArrayLiteral("ACTIVATE");
-
 // Whether a live process holds the restart lock. A process that crashed
 // leaves its segment behind on this system (where the system frees a named
 // segment with its last handle elsewhere); our detach then removes the
@@ -49,7 +49,7 @@ bool checkSingleInstance(QSharedMemory &restartLock, const QStringList &argument
         socket.connectToServer(serverName, QIODevice::WriteOnly);
         const bool connected = socket.waitForConnected(timing.connectTimeoutMs);
         if (connected && !isRestart) {
-            socket.write(kWakeUpMessage);
+            socket.write(kelto::mainwidget::kWakeUpMessage);
             socket.waitForBytesWritten(timing.writeTimeoutMs);
             spdlog::warn("[Bootstrap] 检测到正常运行主进程，发送唤醒指令完成");
             return false;

@@ -28,6 +28,8 @@ constexpr char kXdbFileName[] = "ip2region_v4.xdb";
 constexpr int kRefreshIntervalMs = 1800000;
 constexpr int kMaxIpTextLength = 45; // longest textual IPv6 address
 constexpr int kMaxEchoBodyBytes = 256;
+// A hanging echo service must not keep a request open until the next fetch.
+constexpr int kPublicIpTimeoutMs = 10000;
 
 struct State
 {
@@ -43,6 +45,7 @@ struct State
     QString city;
     QString carrier;
     QString publicIpUrlOverride;
+    int publicIpTimeoutMs = kPublicIpTimeoutMs;
     QNetworkAccessManager *network = nullptr;
     QTimer *timer = nullptr;
     IpRegionResolver *resolver = nullptr;
@@ -183,7 +186,9 @@ void ClientInfo::fetchPublicIp()
     State &s = state();
     if (!s.network)
         return;
-    QNetworkReply *reply = s.network->get(QNetworkRequest(QUrl(publicIpUrl())));
+    QNetworkRequest request{QUrl(publicIpUrl())};
+    request.setTransferTimeout(s.publicIpTimeoutMs);
+    QNetworkReply *reply = s.network->get(request);
     QObject::connect(reply, &QNetworkReply::finished, [reply] { ClientInfo::onPublicIpReply(reply); });
 }
 
@@ -260,6 +265,11 @@ void ClientInfo::setPublicIpUrlForTesting(const QString &url)
     state().publicIpUrlOverride = url;
 }
 
+void ClientInfo::setPublicIpTimeoutForTesting(int ms)
+{
+    state().publicIpTimeoutMs = ms > 0 ? ms : kPublicIpTimeoutMs;
+}
+
 void ClientInfo::resetForTesting()
 {
     State &s = state();
@@ -267,6 +277,8 @@ void ClientInfo::resetForTesting()
     delete s.network; // aborts and deletes any reply still open
     delete s.resolver;
     const QString urlOverride = s.publicIpUrlOverride;
+    const int timeoutMs = s.publicIpTimeoutMs;
     s = State();
     s.publicIpUrlOverride = urlOverride;
+    s.publicIpTimeoutMs = timeoutMs;
 }

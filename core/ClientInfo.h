@@ -39,8 +39,10 @@ public:
     // bounded length; empty otherwise.
     static QString parsePublicIp(const QByteArray &body);
 
-    // Test seams: the echo service address, and a full reset of the cached
-    // state, the timer, the network manager and the resolver.
+    // Test seams: the echo service address, the fetch's transfer timeout
+    // (0 restores the default), and a full reset of the cached state, the
+    // timer, the network manager and the resolver.
     static void setPublicIpUrlForTesting(const QString &url);
+    static void setPublicIpTimeoutForTesting(int ms);
     static void resetForTesting();
 };

@@ -46,6 +46,26 @@ void addQueryValue(QUrlQuery &query, const QString &key, const QString &value)
     query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
 }
 
+// The translation server's answer {code, msg, data}: the root object when the
+// body is JSON and code is 0; otherwise error is the prefix of that failure
+// followed by the parser's text or the server's message.
+bool readServerReply(const QByteArray &body, const QString &jsonErrorPrefix, const QString &failurePrefix,
+                     QJsonObject &root, QString &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = jsonErrorPrefix + parseError.errorString();
+        return false;
+    }
+    root = document.object();
+    if (root.value(QStringLiteral("code")).toInt(-1) != 0) {
+        error = failurePrefix + root.value(QStringLiteral("msg")).toString();
+        return false;
+    }
+    return true;
+}
+
 TranslationVersionInfo readVersionObject(const QJsonObject &object)
 {
     TranslationVersionInfo info;
@@ -155,17 +175,9 @@ bool GlobalI18n::compareVersions(const QString &a, const QString &b)
 bool GlobalI18n::parseVersionReply(const QByteArray &body, TranslationVersionInfo &newest,
                                    QString &error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("版本JSON解析错误:") + parseError.errorString();
+    QJsonObject root;
+    if (!readServerReply(body, QStringLiteral("版本JSON解析错误:"), QStringLiteral("服务端版本接口失败:"), root, error))
         return false;
-    }
-    const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("code")).toInt(-1) != 0) {
-        error = QStringLiteral("服务端版本接口失败:") + root.value(QStringLiteral("msg")).toString();
-        return false;
-    }
     const QJsonArray data = root.value(QStringLiteral("data")).toArray();
     if (data.isEmpty()) {
         error = QStringLiteral("版本接口data为空");
@@ -183,17 +195,9 @@ bool GlobalI18n::parseVersionReply(const QByteArray &body, TranslationVersionInf
 bool GlobalI18n::parseExportReply(const QByteArray &body, TranslationExport &exported,
                                   QString &error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("导出JSON解析错误:") + parseError.errorString();
+    QJsonObject root;
+    if (!readServerReply(body, QStringLiteral("导出JSON解析错误:"), QStringLiteral("导出接口失败:"), root, error))
         return false;
-    }
-    const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("code")).toInt(-1) != 0) {
-        error = QStringLiteral("导出接口失败:") + root.value(QStringLiteral("msg")).toString();
-        return false;
-    }
     const QJsonObject data = root.value(QStringLiteral("data")).toObject();
     exported.name = data.value(QStringLiteral("name")).toString();
     exported.comment = data.value(QStringLiteral("comment")).toString();

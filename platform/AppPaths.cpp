@@ -1,38 +1,29 @@
 #include "platform/AppPaths.h"
 
+#include "platform/TestOverride.h"
+
 #include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace kelto::platform {
 
 namespace {
-QMutex &overrideMutex()
+TestOverride<QString> &overridePath()
 {
-    static QMutex mutex;
-    return mutex;
-}
-QString &overridePath()
-{
-    static QString path;
+    static TestOverride<QString> path;
     return path;
 }
 } // namespace
 
 QString applicationDirPath()
 {
-    {
-        QMutexLocker lock(&overrideMutex());
-        if (!overridePath().isEmpty())
-            return overridePath();
-    }
-    return QCoreApplication::applicationDirPath();
+    // Asked only without an override: tests may run before an application exists.
+    const QString path = overridePath().valueOr(QString());
+    return path.isEmpty() ? QCoreApplication::applicationDirPath() : path;
 }
 
 void setApplicationDirPathForTesting(const QString &path)
 {
-    QMutexLocker lock(&overrideMutex());
-    overridePath() = path;
+    overridePath().set(path);
 }
 
 } // namespace kelto::platform

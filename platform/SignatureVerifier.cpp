@@ -2,8 +2,7 @@
 
 #include <kelto/BuildSettings.h>
 
-#include <QMutex>
-#include <QMutexLocker>
+#include "platform/TestOverride.h"
 
 #include <openssl/evp.h>
 
@@ -16,24 +15,15 @@ namespace {
 constexpr int kEd25519PublicKeySize = 32;
 constexpr int kEd25519SignatureSize = 64;
 
-QMutex &keyMutex()
+TestOverride<QByteArray> &testKey()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QByteArray &testKey()
-{
-    static QByteArray key;
+    static TestOverride<QByteArray> key;
     return key;
 }
 
 QByteArray pinnedKey()
 {
-    QMutexLocker lock(&keyMutex());
-    if (!testKey().isEmpty())
-        return testKey();
-    return QByteArray(kelto::build::kPluginPublicKey);
+    return testKey().valueOr(QByteArray(kelto::build::kPluginPublicKey));
 }
 
 bool fail(QString *error, const QString &text)
@@ -92,8 +82,7 @@ bool SignatureVerifier::verify(const QByteArray &fileBytes, const QByteArray &ba
 
 void SignatureVerifier::setPublicKeyForTesting(const QByteArray &base64Key)
 {
-    QMutexLocker lock(&keyMutex());
-    testKey() = base64Key;
+    testKey().set(base64Key);
 }
 
 } // namespace kelto::platform

@@ -1,11 +1,11 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/TestOverride.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace kelto::platform {
 
@@ -17,21 +17,15 @@ constexpr int kIffUp = 0x1;      // IFF_UP in /sys/class/net/<if>/flags
 constexpr int kArphrdEther = 1;  // ARPHRD_ETHER in /sys/class/net/<if>/type
 constexpr qint64 kMaxSysFile = 64 * 1024;
 
-QMutex &rootMutex()
+TestOverride<QString> &rootOverride()
 {
-    static QMutex mutex;
-    return mutex;
-}
-QString &rootOverride()
-{
-    static QString root;
+    static TestOverride<QString> root;
     return root;
 }
 
 QString rooted(const QString &absolute)
 {
-    QMutexLocker lock(&rootMutex());
-    return rootOverride().isEmpty() ? absolute : rootOverride() + absolute;
+    return rootOverride().valueOr(QString()) + absolute;
 }
 
 bool readSmallFile(const QString &path, QByteArray *out)
@@ -61,8 +55,7 @@ QString withoutPlaceholder(const QString &value)
 
 void setSystemRootForTesting(const QString &root)
 {
-    QMutexLocker lock(&rootMutex());
-    rootOverride() = root;
+    rootOverride().set(root);
 }
 
 QString parseOsReleasePrettyName(const QByteArray &content)

@@ -1,9 +1,9 @@
 #include "platform/UsbDevices.h"
 
+#include "platform/TestOverride.h"
+
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace kelto::platform {
 
@@ -11,15 +11,9 @@ namespace {
 
 constexpr char kSystemRoot[] = "/sys/bus/usb/devices";
 
-QMutex &rootMutex()
+TestOverride<QString> &rootOverride()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QString &rootOverride()
-{
-    static QString root;
+    static TestOverride<QString> root;
     return root;
 }
 
@@ -48,14 +42,12 @@ bool readHexId(const QString &path, QString *out)
 
 QString usbDeviceRoot()
 {
-    QMutexLocker lock(&rootMutex());
-    return rootOverride().isEmpty() ? QString::fromLatin1(kSystemRoot) : rootOverride();
+    return rootOverride().valueOr(QString::fromLatin1(kSystemRoot));
 }
 
 void setUsbDeviceRootForTesting(const QString &root)
 {
-    QMutexLocker lock(&rootMutex());
-    rootOverride() = root;
+    rootOverride().set(root);
 }
 
 QStringList presentUsbInstanceIds()

@@ -109,23 +109,32 @@ long long monotonicMs()
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// Reads what arrives on fd before the deadline (monotonic ms): the byte count,
+// or 0 or less on time-out, end of stream or error. Async-signal-safe.
+ssize_t readBefore(int fd, long long deadline, char *buf, size_t size)
+{
+    for (;;) {
+        const long long left = deadline - monotonicMs();
+        if (left <= 0)
+            return 0;
+        pollfd p{fd, POLLIN, 0};
+        const int rc = poll(&p, 1, static_cast<int>(left));
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc <= 0)
+            return 0;
+        return read(fd, buf, size);
+    }
+}
+
 // Waits, bounded, for the handler's "dump written" byte (skipping its ready
 // line if a start without waiting left it unread).
 void waitForDump(int fd)
 {
     const long long deadline = monotonicMs() + proto::kDumpWaitMs;
     for (;;) {
-        const long long left = deadline - monotonicMs();
-        if (left <= 0)
-            return;
-        pollfd p{fd, POLLIN, 0};
-        const int rc = poll(&p, 1, static_cast<int>(left));
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc <= 0)
-            return;
         char buf[64];
-        const ssize_t n = read(fd, buf, sizeof buf);
+        const ssize_t n = readBefore(fd, deadline, buf, sizeof buf);
         if (n <= 0)
             return;
         for (ssize_t i = 0; i < n; ++i)
@@ -186,8 +195,10 @@ void onCrashSignal(int sig, siginfo_t *info, void *)
     sigaction(sig, &fallback, nullptr);
     errno = savedErrno;
     // A fault re-runs its instruction on return and dies by the default
-    // action; a sent signal (abort, kill) has to be raised again.
-    if (!info || info->si_code <= 0)
+    // action; a sent signal (abort, kill) has to be raised again, and so do
+    // a breakpoint trap and a refused system call, which resume after the
+    // instruction instead.
+    if (!info || info->si_code <= 0 || sig == SIGTRAP || sig == SIGSYS)
         raise(sig);
 }
 
@@ -196,17 +207,8 @@ bool waitForReady(int fd)
     QByteArray received;
     const long long deadline = monotonicMs() + kReadyWaitMs;
     while (!received.contains('\n')) {
-        const long long left = deadline - monotonicMs();
-        if (left <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        const int rc = poll(&p, 1, static_cast<int>(left));
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc <= 0)
-            return false;
         char buf[64];
-        const ssize_t n = read(fd, buf, sizeof buf);
+        const ssize_t n = readBefore(fd, deadline, buf, sizeof buf);
         if (n <= 0)
             return false;
         received.append(buf, static_cast<int>(n));

@@ -1,10 +1,11 @@
 #pragma once
 
-// Helpers of the button tests: pointer events as the widgets receive them,
-// signal counting by name, style-sheet probes, and rendering into a
-// transparent image at the widget's device-pixel ratio.
+// Helpers of the button tests: the fixture they share, pointer events as
+// the widgets receive them, signal counting by name, style-sheet probes, and
+// rendering into a transparent image at the widget's device-pixel ratio.
 
 #include "core/GlobalI18n.h"
+#include "support/TestAppDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QObject>
 #include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
@@ -68,6 +70,20 @@ inline void useLanguage(int index)
     GlobalI18n::setForcedLanguage(index);
     QCOMPARE(GlobalI18n::instance()->tr("KeltoLumra_RetryBtn_Btn_Retry"), QStringLiteral("Retry"));
 }
+
+// The fixture of every button test: a fresh application directory and the
+// sample translations in Simplified Chinese for the whole run.
+class ButtonTestCase : public QObject
+{
+    Q_OBJECT
+
+private:
+    kelto::test::TestAppDir m_appDir;
+
+private slots:
+    void initTestCase() { useLanguage(0); }
+    void cleanupTestCase() { GlobalI18n::deleteInstance(); }
+};
 
 // Pointer events, sent through QApplication::notify like real input, so the
 // widget's event filter, its own handlers and the parents' filters see them.
@@ -146,6 +162,15 @@ inline std::unique_ptr<QSignalSpy> clickSpy(QObject *o)
     return nullptr;
 }
 
+// The bool argument of every emission so far, in order.
+inline QList<bool> boolArgs(const QSignalSpy &spy)
+{
+    QList<bool> out;
+    for (const QList<QVariant> &args : spy)
+        out << args.at(0).toBool();
+    return out;
+}
+
 // The style sheets of the widget and of all its child labels, joined, so a
 // row can ask which image or colour is on show.
 inline QString sheets(QWidget *w)
@@ -174,6 +199,11 @@ inline QColor pixel(const QImage &image, int x, int y)
 {
     const qreal dpr = image.devicePixelRatio();
     return image.pixelColor(qFloor(x * dpr), qFloor(y * dpr));
+}
+
+inline QColor white(int alpha)
+{
+    return QColor(255, 255, 255, alpha);
 }
 
 inline bool near(const QColor &a, const QColor &b, int tolerance = 3)

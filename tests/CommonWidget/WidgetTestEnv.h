@@ -7,6 +7,10 @@
 
 #include "core/GlobalI18n.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 #include <memory>
 
 namespace kelto::test {
@@ -37,5 +41,17 @@ public:
 private:
     std::unique_ptr<TestAppDir> m_appDir;
 };
+
+// A w x h picture in one colour, as PNG bytes (icon and picture data).
+inline QByteArray pngBytes(int w, int h, const QColor &colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 } // namespace kelto::test

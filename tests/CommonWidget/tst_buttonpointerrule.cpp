@@ -28,7 +28,6 @@
 #include "CommonWidget/CSystemOptionButton.h"
 #include "CommonWidget/CUpdateButton.h"
 #include "CommonWidget/CWebBarButton.h"
-#include "support/TestAppDir.h"
 
 using namespace buttontest;
 
@@ -75,13 +74,11 @@ Factory probe(Args... args)
 
 } // namespace
 
-class TestButtonPointerRule : public QObject
+class TestButtonPointerRule : public ButtonTestCase
 {
     Q_OBJECT
 
 private:
-    kelto::test::TestAppDir m_appDir;
-
     static void classes()
     {
         QTest::addColumn<Factory>("make");
@@ -120,9 +117,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { useLanguage(0); }
-    void cleanupTestCase() { GlobalI18n::deleteInstance(); }
-
     void otherButtonsChangeNothing_data() { classes(); }
     void otherButtonsChangeNothing()
     {

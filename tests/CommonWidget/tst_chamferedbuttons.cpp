@@ -15,7 +15,6 @@
 #include "CommonWidget/CUpdateButton.h"
 #include "CommonWidget/WidgetLook.h"
 #include "core/TranslationKeys.h"
-#include "support/TestAppDir.h"
 
 using namespace buttontest;
 
@@ -24,11 +23,6 @@ namespace {
 const QColor kAccent("#FF5500");
 const QColor kHover("#FF8009");
 const QColor kPressed("#DD4605");
-
-QColor white(int alpha)
-{
-    return QColor(255, 255, 255, alpha);
-}
 
 // A point on the fill clear of icon and text: near the left edge, half way down.
 QPoint fillProbe(QWidget *w)
@@ -60,17 +54,11 @@ int inkWidth(const QImage &image)
 
 } // namespace
 
-class TestChamferedButtons : public QObject
+class TestChamferedButtons : public ButtonTestCase
 {
     Q_OBJECT
 
-private:
-    kelto::test::TestAppDir m_appDir;
-
 private slots:
-    void initTestCase() { useLanguage(0); }
-    void cleanupTestCase() { GlobalI18n::deleteInstance(); }
-
     void fillsAndEmissions_data()
     {
         QTest::addColumn<Factory>("make");

@@ -6,7 +6,6 @@
 #include "CommonWidget/COkCancelButton.h"
 #include "CommonWidget/CTutorialComboBox.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,13 +18,7 @@ const QString kEnglish = QStringLiteral("English");
 
 QByteArray pngIcon()
 {
-    QImage image(56, 56, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return kelto::test::pngBytes(56, 56, Qt::blue);
 }
 
 void hover(QWidget *w, QEvent::Type type)
@@ -59,12 +52,9 @@ class TestComboBoxes : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<kelto::test::WidgetTestEnv> m_env;
+    kelto::test::WidgetTestEnv m_env;
 
 private slots:
-    void initTestCase() { m_env = std::make_unique<kelto::test::WidgetTestEnv>(); }
-    void cleanupTestCase() { m_env.reset(); }
-
     void tutorialPopupHeight_data()
     {
         QTest::addColumn<int>("count");

@@ -12,7 +12,6 @@
 #include "CommonWidget/CWebBarButton.h"
 #include "CommonWidget/WidgetLook.h"
 #include "core/TranslationKeys.h"
-#include "support/TestAppDir.h"
 
 #include <QPainter>
 
@@ -42,17 +41,11 @@ const QColor kNormal(Qt::red), kHover(Qt::green), kPressed(Qt::blue);
 
 } // namespace
 
-class TestIconTextButtons : public QObject
+class TestIconTextButtons : public ButtonTestCase
 {
     Q_OBJECT
 
-private:
-    kelto::test::TestAppDir m_appDir;
-
 private slots:
-    void initTestCase() { useLanguage(0); }
-    void cleanupTestCase() { GlobalI18n::deleteInstance(); }
-
     void iconButton_data()
     {
         QTest::addColumn<int>("type");
@@ -286,9 +279,6 @@ private slots:
         apply(&b, Step::HoverLeave);
         QVERIFY(near(pixel(render(&b), 8, 20), rest));
     }
-
-private:
-    static QColor white(int alpha) { return QColor(255, 255, 255, alpha); }
 };
 
 QTEST_MAIN(TestIconTextButtons)

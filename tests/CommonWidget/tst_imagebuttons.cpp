@@ -7,21 +7,14 @@
 #include "CommonWidget/CCheckUpdateButton.h"
 #include "CommonWidget/CCloseButton.h"
 #include "CommonWidget/CErrorRetryButton.h"
-#include "support/TestAppDir.h"
 
 using namespace buttontest;
 
-class TestImageButtons : public QObject
+class TestImageButtons : public ButtonTestCase
 {
     Q_OBJECT
 
-private:
-    kelto::test::TestAppDir m_appDir;
-
 private slots:
-    void initTestCase() { useLanguage(0); }
-    void cleanupTestCase() { GlobalI18n::deleteInstance(); }
-
     void sizes()
     {
         QCOMPARE(CAddImageButton().size(), QSize(60, 60));

@@ -51,7 +51,7 @@ class TestImageCropper : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<kelto::test::WidgetTestEnv> m_env;
+    kelto::test::WidgetTestEnv m_env;
     QTemporaryDir m_pictures;
 
     QString picture(int w, int h)
@@ -63,9 +63,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_env = std::make_unique<kelto::test::WidgetTestEnv>(); }
-    void cleanupTestCase() { m_env.reset(); }
-
     void loadFitsTheView_data()
     {
         QTest::addColumn<QSize>("source");

@@ -13,7 +13,6 @@
 #include "CommonWidget/CSystemOptionButton.h"
 #include "CommonWidget/WidgetLook.h"
 #include "core/TranslationKeys.h"
-#include "support/TestAppDir.h"
 
 using namespace buttontest;
 
@@ -29,17 +28,11 @@ QLabel *textLabel(QWidget *w)
 
 } // namespace
 
-class TestStateButtons : public QObject
+class TestStateButtons : public ButtonTestCase
 {
     Q_OBJECT
 
-private:
-    kelto::test::TestAppDir m_appDir;
-
 private slots:
-    void initTestCase() { useLanguage(0); }
-    void cleanupTestCase() { GlobalI18n::deleteInstance(); }
-
     void downloadStates_data()
     {
         QTest::addColumn<int>("state");
@@ -203,10 +196,7 @@ private slots:
         apply(w.get(), steps);
         QVERIFY2(sheets(w.get()).contains(box), qPrintable(sheets(w.get())));
         QVERIFY2(textLabel(w.get())->styleSheet().contains(colour), qPrintable(textLabel(w.get())->styleSheet()));
-        QList<bool> got;
-        for (const QList<QVariant> &args : *spy)
-            got << args.at(0).toBool();
-        QCOMPARE(got, emitted);
+        QCOMPARE(boolArgs(*spy), emitted);
     }
 
     void downloadCheckResetAndWidth()
@@ -315,10 +305,7 @@ private slots:
         const auto spy = clickSpy(&b);
         apply(&b, steps);
         QVERIFY2(sheets(&b).contains(QString("nameEditButton_icon_%1_4x.png").arg(icon)), qPrintable(sheets(&b)));
-        QList<bool> got;
-        for (const QList<QVariant> &args : *spy)
-            got << args.at(0).toBool();
-        QCOMPARE(got, emitted);
+        QCOMPARE(boolArgs(*spy), emitted);
     }
 
     void passwordEye_data()
@@ -355,10 +342,7 @@ private slots:
         if (setOpen)
             b.setOpen(true);
         QVERIFY2(sheets(&b).contains("/" + image), qPrintable(sheets(&b)));
-        QList<bool> got;
-        for (const QList<QVariant> &args : *spy)
-            got << args.at(0).toBool();
-        QCOMPARE(got, emitted);
+        QCOMPARE(boolArgs(*spy), emitted);
     }
 
     void passwordEyeSetOpenUnchanged()

@@ -15,12 +15,9 @@ class TestTextInputs : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<kelto::test::WidgetTestEnv> m_env;
+    kelto::test::WidgetTestEnv m_env;
 
 private slots:
-    void initTestCase() { m_env = std::make_unique<kelto::test::WidgetTestEnv>(); }
-    void cleanupTestCase() { m_env.reset(); }
-
     void feedbackTextIsCut_data()
     {
         QTest::addColumn<QString>("text");

@@ -5,19 +5,12 @@
 #include "CommonWidget/CTipWidget.h"
 #include "CommonWidget/CVersionTipWidget.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 namespace {
 QByteArray png(int w, int h)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return kelto::test::pngBytes(w, h, Qt::red);
 }
 
 // Ten pixels a character, "W" forty: easy to reason about.
@@ -35,12 +28,9 @@ class TestTipWidgets : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<kelto::test::WidgetTestEnv> m_env;
+    kelto::test::WidgetTestEnv m_env;
 
 private slots:
-    void initTestCase() { m_env = std::make_unique<kelto::test::WidgetTestEnv>(); }
-    void cleanupTestCase() { m_env.reset(); }
-
     void devicePictureFit_data()
     {
         QTest::addColumn<QSize>("source");

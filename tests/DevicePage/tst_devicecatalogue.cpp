@@ -8,6 +8,7 @@
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginCatalogue.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -18,20 +19,11 @@ using kelto::var::PluginInfo;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+using kelto::test::writeFile;
 
 QJsonObject readJson(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
+    return QJsonDocument::fromJson(kelto::test::readAll(path)).object();
 }
 
 // A cache file as the page writes it, with one row whose thumbnail exists.

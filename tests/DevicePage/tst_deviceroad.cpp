@@ -4,7 +4,6 @@
 // reaches the signal hub with its uid. The plug-in stays loaded until the
 // registry unloads it after the application object is gone.
 #include "DevicePageTestEnv.h"
-#include "TestSigningKey.h"
 
 #include "CommonWidget/CDownloadButton.h"
 #include "CommonWidget/CStartConnectButton.h"
@@ -22,6 +21,7 @@
 #include "fixtures/plugins/FixturePlugins.h"
 #include "platform/SignatureVerifier.h"
 #include "platform/UsbDevices.h"
+#include "support/TestSigningKey.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 
 namespace fp = kelto::test::fixtureplugins;
+using kelto::test::TestSigningKey;
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The plug-in download window: the query, progress, and the install that
 // happens only for a correctly signed file written completely.
 #include "DevicePageTestEnv.h"
-#include "TestSigningKey.h"
 
 #include "CommonWidget/CDownloadButton.h"
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CPanelWidget.h"
 #include "core/CommonUtils.h"
 #include "platform/SignatureVerifier.h"
+#include "support/TestFiles.h"
+#include "support/TestSigningKey.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+using kelto::test::TestSigningKey;
 using kelto::var::PluginInfo;
 
 namespace {
@@ -43,11 +45,7 @@ QJsonObject listReply(const QString &fileUrl, const QString &signature, const QS
                             QJsonObject{{"isLatest", 1}, {"filePath", "second"}, {"content", "X"}}}}};
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using kelto::test::readAll;
 
 QByteArray json(const QJsonObject &o)
 {

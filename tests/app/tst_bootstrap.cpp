@@ -5,6 +5,7 @@
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "support/TestAppDir.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,15 +23,12 @@ using kelto::test::TestAppDir;
 namespace {
 QString readText(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(kelto::test::readAll(path));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    return kelto::test::writeAll(path, bytes);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // start wakes it and ends, and SIGTERM (as at logout) runs the shutdown.
 #include "platform/ProcessControl.h"
 #include "support/TestAppDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,7 @@ private:
 
     QString log()
     {
-        QFile f(m_log);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        return QString::fromUtf8(kelto::test::readAll(m_log));
     }
 
     static bool copyExecutable(const QString &from, const QString &to)
@@ -58,6 +58,21 @@ private:
             process.waitForFinished(10000);
         }
     }
+
+    // Ends, by id, the processes a test started and the telemetry children
+    // they left in its folder, on every return: a failed check returns early.
+    struct EndOnExit
+    {
+        QString folder;
+        QList<QProcess *> processes;
+        ~EndOnExit()
+        {
+            for (QProcess *process : processes)
+                endById(*process);
+            for (qint64 pid : telemetryIn(folder))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    };
 
     // Copies what the program needs to run into dir; returns the program.
     QString install(const TestAppDir &dir)
@@ -86,13 +101,15 @@ private slots:
         TestAppDir dir;
         const QString program = install(dir);
         QVERIFY(!program.isEmpty());
+        QProcess stale;
+        QProcess first;
+        QProcess second;
+        const EndOnExit endAll{dir.path(), {&second, &first, &stale}};
 
         // A telemetry process left over from an earlier run.
-        QProcess stale;
         stale.start(dir.filePath(kTelemetryName), QStringList());
         QVERIFY(stale.waitForStarted(10000));
 
-        QProcess first;
         first.setWorkingDirectory(dir.path());
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(program, QStringList());
@@ -107,7 +124,6 @@ private slots:
         const QList<qint64> children = telemetryIn(dir.path());
         QCOMPARE(children.size(), 1);
 
-        QProcess second;
         second.setWorkingDirectory(dir.path());
         second.start(program, QStringList());
         QVERIFY(second.waitForFinished(kBoundMs));
@@ -123,10 +139,6 @@ private slots:
         QVERIFY(ended.indexOf("主程序退出，关闭子进程", wakeAt) > wakeAt);
         QVERIFY(ended.lastIndexOf("[Bootstrap] 程序资源清理完成，准备退出") > wakeAt);
         QVERIFY(telemetryIn(dir.path()).isEmpty());
-
-        endById(second);
-        endById(first);
-        endById(stale);
     }
 
     void startVariants_data()
@@ -159,6 +171,7 @@ private slots:
             ini.write(appSettings);
         }
         QProcess app;
+        const EndOnExit endAll{dir.path(), {&app}};
         app.setWorkingDirectory(dir.path());
         app.start(program, arguments);
         QVERIFY(app.waitForStarted(10000));
@@ -167,7 +180,6 @@ private slots:
         for (const QString &line : expectedLines)
             QVERIFY2(log().contains(line), qPrintable(line));
         QVERIFY(terminate(app));
-        endById(app);
     }
 };
 

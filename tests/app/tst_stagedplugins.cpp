@@ -1,8 +1,9 @@
 // Installing the plug-ins that the updater staged in tmp.
 #include "app/StagedPluginInstaller.h"
 #include "platform/SignatureVerifier.h"
-#include "platform/TestSigningKey.h"
+#include "support/TestSigningKey.h"
 #include "support/TestAppDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +17,8 @@ namespace {
 const QString kUid = QStringLiteral("com.kelto.wheel");
 const QString kFile = QStringLiteral("com_kelto_wheel.so");
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using kelto::test::readAll;
+using kelto::test::writeAll;
 } // namespace
 
 class TestStagedPlugins : public QObject

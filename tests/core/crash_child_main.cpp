@@ -21,7 +21,7 @@ namespace {
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: crash_child segv|abort <handler> <database>\n");
+        std::fprintf(stderr, "usage: crash_child segv|abort|trap <handler> <database>\n");
         return 2;
     }
     kelto::platform::CrashpadClient client;
@@ -34,6 +34,13 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (std::strcmp(argv[1], "abort") == 0)
         std::abort();
+#if defined(__x86_64__) || defined(__i386__)
+    // A breakpoint trap resumes after the instruction: the process must still die.
+    if (std::strcmp(argv[1], "trap") == 0) {
+        asm volatile("int3");
+        return 0;
+    }
+#endif
     crashByNullWrite(static_cast<std::uintptr_t>(argc - 4));
     return 0;
 }

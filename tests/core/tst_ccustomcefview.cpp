@@ -4,6 +4,7 @@
 #include "core/browser/BuildCefConfig.h"
 #include "core/browser/CCustomCefView.h"
 #include "fixtures/StandInServer.h"
+#include "support/MessageLog.h"
 
 #include <QApplication>
 #include <QCefContext.h>
@@ -40,14 +41,8 @@ const QByteArray kSecondPage = R"HTML(<!DOCTYPE html>
 second</body></html>
 )HTML";
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-void captureMessages(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_messages.append(msg);
-    if (g_previous)
-        g_previous(type, ctx, msg);
-}
+// Every message of the run, collected from initTestCase on.
+QStringList &g_messages = kelto::test::loggedMessages();
 
 QList<QJsonObject> echoed(const QSignalSpy &spy, const QString &method)
 {
@@ -78,7 +73,7 @@ class TstCCustomCefView : public QObject
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(captureMessages);
+        kelto::test::startMessageLog();
         QVERIFY(m_server.listen());
         m_server.setReply("GET", "/page.html", ScriptedReply::bytes(kPage, "text/html; charset=utf-8"));
         m_server.setReply("GET", "/second.html", ScriptedReply::bytes(kSecondPage, "text/html; charset=utf-8"));

@@ -1,10 +1,13 @@
 // Client information: the public-IP rules, the region lookup behind it, and
 // the data file kept in the application directory.
+#include "ClientInfoStores.h"
+
 #include "core/ClientInfo.h"
 #include "core/ConfigManager.h"
 #include "core/IpRegionResolver.h"
 #include "fixtures/StandInServer.h"
 #include "platform/SystemInfo.h"
+#include "support/MessageLog.h"
 #include "support/TestAppDir.h"
 
 #include <QCoreApplication>
@@ -34,16 +37,14 @@ private slots:
     void init()
     {
         m_appDir = std::make_unique<TestAppDir>();
-        ConfigManager::instance()->resetForTesting();
-        ConfigManager::instance()->addConfig("UserInfo", "config/UserInfo.ini");
-        ConfigManager::instance()->addConfig("TMInfo", "config/TMInfo.ini");
-        ClientInfo::resetForTesting();
+        kelto::test::resetClientInfoStores();
         m_server = std::make_unique<StandInServer>();
         QVERIFY(m_server->listen());
         ClientInfo::setPublicIpUrlForTesting(m_server->url(kEchoPath));
     }
     void cleanup()
     {
+        ClientInfo::setPublicIpTimeoutForTesting(0);
         ClientInfo::resetForTesting();
         m_server.reset();
         m_appDir.reset();
@@ -138,6 +139,21 @@ private slots:
         QCOMPARE(config->value("TMInfo", "Info/s_country").toString(), QStringLiteral("中国"));
         QCOMPARE(config->value("TMInfo", "Info/s_carrier").toString(), QStringLiteral("文档测试网"));
         QVERIFY(QFile::exists(m_appDir->filePath("ip2region_v4.xdb")));
+    }
+
+    // An echo service that never answers ends as a failed fetch, not an open request.
+    void hangingEchoTimesOut()
+    {
+        ScriptedReply stall;
+        stall.stall = true;
+        m_server->setReply("GET", kEchoPath, stall);
+        ClientInfo::setPublicIpTimeoutForTesting(300);
+        kelto::test::MessageLog log;
+        ClientInfo::init();
+        QVERIFY(m_server->waitForRequests(1));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("[ip] 获取公网IP失败:")), 10000);
+        QCOMPARE(ClientInfo::getIp(), ClientInfo::localIpv4Address());
+        QVERIFY(!ConfigManager::instance()->contains("TMInfo", "Info/s_publicIp"));
     }
 
     // Each row: the echo replies in order, then the expected state.

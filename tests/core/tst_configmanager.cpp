@@ -1,5 +1,6 @@
 #include "core/ConfigManager.h"
 #include "support/TestAppDir.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,8 +154,7 @@ private slots:
 private:
     static QByteArray readAllOf(const QString &path)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return kelto::test::readAll(path);
     }
 };
 

@@ -48,6 +48,9 @@ private slots:
         QTest::addColumn<QString>("signalText");
         QTest::newRow("null write") << "segv" << "(SIGSEGV)";
         QTest::newRow("abort") << "abort" << "(SIGABRT)";
+#if defined(__x86_64__) || defined(__i386__)
+        QTest::newRow("breakpoint trap") << "trap" << "(SIGTRAP)";
+#endif
     }
 
     void crashLeavesOneDump()

@@ -2,9 +2,9 @@
 #include "core/TranslationKeys.h"
 #include "fixtures/StandInServer.h"
 #include "platform/SystemLanguage.h"
+#include "support/MessageLog.h"
 #include "support/TestAppDir.h"
-
-#include "MessageLog.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,7 @@
 
 #include <memory>
 
+using kelto::test::MessageLog;
 using kelto::test::StandInServer;
 using kelto::test::TestAppDir;
 
@@ -26,11 +27,7 @@ class TestGlobalI18n : public QObject
 
     void writeFile(const QString &relative, const QByteArray &content)
     {
-        const QString path = m_app->filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        kelto::test::writeFile(m_app->filePath(relative), content);
     }
     void writeLanguageIni(const QByteArray &value)
     {
@@ -231,6 +228,41 @@ private slots:
         GlobalI18n::deleteInstance();
         writeLanguageIni("zh_CN");
         QCOMPARE(GlobalI18n::instance()->language(), 0);
+    }
+
+    void languageWriteFailures_data()
+    {
+        QTest::addColumn<QString>("blocker"); // relative path that gets in the way
+        QTest::addColumn<bool>("asFolder");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("translations is a file") << "translations" << false << "无法创建translations目录";
+        QTest::newRow("config is a file") << "config" << false << "无法创建config目录";
+        QTest::newRow("language.ini is a folder") << "config/language.ini" << true
+                                                  << "language.ini 写入失败（无写权限或文件被占用）";
+    }
+    void languageWriteFailures()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(bool, asFolder);
+        QFETCH(QString, error);
+        if (asFolder)
+            QVERIFY(QDir().mkpath(m_app->filePath(blocker + "/inside")));
+        else
+            writeFile(blocker, "in the way");
+        kelto::platform::setSystemUiLanguageChineseForTesting(1);
+
+        QString text;
+        QVERIFY(!GlobalI18n::instance()->setLanguage(1, text));
+        QCOMPARE(text, error);
+        QCOMPARE(GlobalI18n::instance()->language(), 0);
+        GlobalI18n::deleteInstance();
+
+        // The command-line language applies to this run even when it cannot be stored.
+        MessageLog log;
+        GlobalI18n::setForcedLanguage(1);
+        const bool storeFails = blocker != "translations";
+        QCOMPARE(log.contains("命令行指定启动语言写回 language.ini 失败:"), storeFails);
+        QCOMPARE(GlobalI18n::instance()->language(), 1);
     }
 
     void translationFilePaths()

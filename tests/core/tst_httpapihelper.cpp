@@ -260,6 +260,19 @@ private slots:
             const QByteArray authorization = r.hasHeader("Authorization") ? r.header("Authorization") : "-";
             QVERIFY2(authorization == c.authorization, label + authorization);
             QVERIFY2(r.body == c.body, label + r.body);
+            // Our headers go out in the set's order: Accept, Content-Type, Authorization.
+            QByteArrayList order;
+            for (const auto &header : r.headers) {
+                const QByteArray name = header.first.toLower();
+                if (name == "accept" || name == "content-type" || name == "authorization")
+                    order << name;
+            }
+            QByteArrayList expectedOrder{"accept"};
+            if (c.contentType != "-")
+                expectedOrder << "content-type";
+            if (c.authorization != "-")
+                expectedOrder << "authorization";
+            QVERIFY2(order == expectedOrder, label + order.join(','));
         }
         // Both token kinds in flight together: each caller hears only its own.
         QSignalSpy first(m_http.get(), &HttpApiHelper::signalGetQiniuyunImageTokenReply);

@@ -1,12 +1,15 @@
 // The analytics service: event shape, the cache rules (trim, expiry, upload
 // outcomes, unreadable rows, one post in flight), the country switch, and an
 // event surviving a hard kill of the process.
+#include "ClientInfoStores.h"
+
 #include "core/ClientInfo.h"
 #include "core/ConfigManager.h"
 #include "core/TrackEvents.h"
 #include "core/TrackManager.h"
 #include "fixtures/StandInServer.h"
 #include "platform/AppPaths.h"
+#include "support/MessageLog.h"
 #include "support/TestAppDir.h"
 
 #include <QCoreApplication>
@@ -33,14 +36,8 @@ constexpr char kSecondaryPath[] = "/secondary";
 constexpr char kEchoPath[] = "/ip";
 constexpr qint64 kDayMs = 86400000;
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-void captureMessages(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
-{
-    g_messages.append(msg);
-    if (g_previous)
-        g_previous(type, ctx, msg);
-}
+// Every message of the run, collected from initTestCase on.
+QStringList &g_messages = kelto::test::loggedMessages();
 
 // A second connection to the cache file, to arrange and inspect rows.
 class CacheProbe
@@ -132,17 +129,14 @@ class TstTrackManager : public QObject
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(captureMessages);
+        kelto::test::startMessageLog();
         TrackManager::setReportIntervalForTesting(0);
     }
 
     void init()
     {
         m_appDir = std::make_unique<TestAppDir>();
-        ConfigManager::instance()->resetForTesting();
-        ConfigManager::instance()->addConfig("UserInfo", "config/UserInfo.ini");
-        ConfigManager::instance()->addConfig("TMInfo", "config/TMInfo.ini");
-        ClientInfo::resetForTesting();
+        kelto::test::resetClientInfoStores();
         m_server = std::make_unique<StandInServer>();
         QVERIFY(m_server->listen());
         m_server->setReply("POST", kPrimaryPath, ScriptedReply::json("{}"));

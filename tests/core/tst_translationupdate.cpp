@@ -2,9 +2,9 @@
 #include "core/GlobalI18n.h"
 #include "fixtures/StandInServer.h"
 #include "platform/SystemLanguage.h"
+#include "support/MessageLog.h"
 #include "support/TestAppDir.h"
-
-#include "MessageLog.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +17,7 @@
 
 #include <memory>
 
+using kelto::test::MessageLog;
 using kelto::test::RecordedRequest;
 using kelto::test::ScriptedReply;
 using kelto::test::StandInServer;
@@ -60,16 +61,11 @@ class TestTranslationUpdate : public QObject
 
     void writeFile(const QString &relative, const QByteArray &content)
     {
-        const QString path = m_app->filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
+        kelto::test::writeFile(m_app->filePath(relative), content);
     }
     QByteArray readFile(const QString &relative)
     {
-        QFile file(m_app->filePath(relative));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return kelto::test::readAll(m_app->filePath(relative));
     }
     void writeLocalChinesePack(const QString &version, const QString &homeText = "旧首页")
     {

@@ -1,6 +1,6 @@
 // The signature check that guards installing downloaded code.
 #include "platform/SignatureVerifier.h"
-#include "platform/TestSigningKey.h"
+#include "support/TestSigningKey.h"
 
 #include <kelto/BuildSettings.h>
 

@@ -1,5 +1,6 @@
 // The system-information layer over a small fake system tree.
 #include "platform/SystemInfo.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,13 +11,7 @@ using namespace kelto::platform;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
+using kelto::test::writeFile;
 
 // One adapter under sys/class/net: physical ones have a "device" entry.
 void addAdapter(const QString &root, const QString &name, bool physical, bool up, int type,

@@ -1,6 +1,7 @@
 // The present-USB-device layer over a fake device folder: which folders count
 // as devices and the instance ids they give.
 #include "platform/UsbDevices.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,10 +17,7 @@ private:
 
     void write(const QString &rel, const QByteArray &data)
     {
-        QDir(root.path()).mkpath(QFileInfo(root.filePath(rel)).path());
-        QFile f(root.filePath(rel));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(data);
+        kelto::test::writeFile(root.filePath(rel), data);
     }
 
 private slots:

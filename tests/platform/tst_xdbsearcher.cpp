@@ -2,6 +2,7 @@
 // refusal of files it cannot trust.
 #include "platform/XdbFormat.h"
 #include "platform/XdbSearcher.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,8 +15,7 @@ constexpr char kResource[] = ":/resource/file/ip2region_v4.xdb";
 
 QByteArray resourceBytes()
 {
-    QFile f(kResource);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return kelto::test::readAll(kResource);
 }
 } // namespace
 
