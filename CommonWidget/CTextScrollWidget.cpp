@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kOwnPackageId = QStringLiteral("com.kelto.software.keltolumra");
+const QString &kOwnPackageId = AppConstants::kAppUid;
 
 QString textSheet(int weight, const QString &colour)
 {

@@ -9,6 +9,16 @@
 namespace AppConstants {
 
 inline const QString kAppVersion = QStringLiteral("1.6.9");
+// The program's own package uid, as the update check and the version list name it.
+inline const QString kAppUid = QStringLiteral("com.kelto.software.keltolumra");
+
+// The six analytics event types, one per event helper.
+inline const QString kEventTypeAppStart = QStringLiteral("app_start");
+inline const QString kEventTypeClick = QStringLiteral("click");
+inline const QString kEventTypeGameAliveHeartbeat = QStringLiteral("game_alive_heartbeat");
+inline const QString kEventTypeGameLaunch = QStringLiteral("game_launch");
+inline const QString kEventTypeLogin = QStringLiteral("login");
+inline const QString kEventTypeRegister = QStringLiteral("register");
 
 inline const QString kPrivacyPolicyUrlCn =
     QStringLiteral("http://") + QLatin1String(kelto::build::kSupportPageHost)

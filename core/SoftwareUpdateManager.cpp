@@ -1,5 +1,7 @@
 #include "core/SoftwareUpdateManager.h"
 
+#include "core/AppConstants.h"
+
 #include "core/CommonUtils.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-const QString kAppUid = QStringLiteral("com.kelto.software.keltolumra");
+const QString &kAppUid = AppConstants::kAppUid;
 const QString kPluginPrefix = QStringLiteral("com.kelto.plugin.");
 
 // Download addresses may carry signed parameters: logs show them without.

@@ -28,7 +28,7 @@ void trackEvent(const QString &eventType, const TrackEventParams &params, const 
 
 void trackAppStart(const QJsonObject &ext)
 {
-    trackEvent(TrackEventType::kAppStart,
+    trackEvent(AppConstants::kEventTypeAppStart,
                pageParams("app_launch", "splash_page", QStringLiteral("闪屏页"), "none"), ext);
 }
 
@@ -44,18 +44,18 @@ void trackClick(const QString &moduleName, const QString &pageId, const QString 
     p.prev_page_event_id = prevPageEventId;
     p.item_type = itemType;
     p.item_id = itemId;
-    trackEvent(TrackEventType::kClick, p, ext);
+    trackEvent(AppConstants::kEventTypeClick, p, ext);
 }
 
 void trackGameHeartbeat(const QJsonObject &ext)
 {
-    trackEvent(TrackEventType::kGameAliveHeartbeat,
+    trackEvent(AppConstants::kEventTypeGameAliveHeartbeat,
                pageParams("game_monitor", "game_page", QStringLiteral("游戏页"), "game_page"), ext);
 }
 
 void trackGameLaunch(const QJsonObject &ext)
 {
-    trackEvent(TrackEventType::kGameLaunch,
+    trackEvent(AppConstants::kEventTypeGameLaunch,
                pageParams("game_launch_module", "game_page", QStringLiteral("游戏页"), "home_tab"), ext);
 }
 
@@ -68,7 +68,7 @@ void trackLogin()
     ext["date"] = config->value(kUserInfo, "Info/date", QString()).toString();
     TrackEventParams p = pageParams("login_form", "login_page", QStringLiteral("登录页面"), "login_page");
     p.conversion_id = ext["id"].toString();
-    trackEvent(TrackEventType::kLogin, p, ext);
+    trackEvent(AppConstants::kEventTypeLogin, p, ext);
 }
 
 void trackRegister(const QJsonObject &ext, const QString &itemId, const QString &conversionId)
@@ -78,5 +78,5 @@ void trackRegister(const QJsonObject &ext, const QString &itemId, const QString 
     p.item_type = QStringLiteral("user_account");
     p.item_id = itemId;
     p.conversion_id = conversionId;
-    trackEvent(TrackEventType::kRegister, p, ext);
+    trackEvent(AppConstants::kEventTypeRegister, p, ext);
 }

@@ -1,19 +1,10 @@
 #pragma once
 
+#include "core/AppConstants.h"
 #include "core/TrackEventParams.h"
 
 #include <QJsonObject>
 #include <QString>
-
-// The six analytics event types.
-namespace TrackEventType {
-inline const QString kAppStart = QStringLiteral("app_start");
-inline const QString kClick = QStringLiteral("click");
-inline const QString kGameAliveHeartbeat = QStringLiteral("game_alive_heartbeat");
-inline const QString kGameLaunch = QStringLiteral("game_launch");
-inline const QString kLogin = QStringLiteral("login");
-inline const QString kRegister = QStringLiteral("register");
-} // namespace TrackEventType
 
 // The only way components record analytics events. Each helper fills the
 // parameters of its event and queues it with TrackManager; without a running

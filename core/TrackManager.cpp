@@ -243,7 +243,7 @@ void TrackManager::track(const QString &eventType, const TrackEventParams &param
 
     m_queue.append(PendingTrackEvent{0, event});
 
-    if (eventType == TrackEventType::kAppStart) {
+    if (eventType == AppConstants::kEventTypeAppStart) {
         spdlog::info("[TrackManager] track event: {}, extJson: {}", eventType.toStdString(),
                      QJsonDocument(ext).toJson(QJsonDocument::Compact).toStdString());
     }
