@@ -4,6 +4,7 @@
 
 #include <QLocalSocket>
 #include <QSharedMemory>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <spdlog/spdlog.h>
@@ -34,11 +35,17 @@ bool tryCreateLock(QSharedMemory &lock)
 }
 } // namespace
 
+void useRestartLockKey(QSharedMemory &lock)
+{
+    lock.setNativeKey(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/"
+                      + QString::fromLatin1(kRestartLockKey));
+}
+
 bool checkSingleInstance(QSharedMemory &restartLock, const QStringList &arguments,
                          const QString &serverName, const SingleInstanceTiming &timing,
                          const std::function<void()> &showRestartingBox)
 {
-    restartLock.setKey(QString::fromLatin1(kRestartLockKey));
+    useRestartLockKey(restartLock);
     restartLock.detach();
     const bool isRestart = arguments.contains(QString::fromLatin1(kRestartFlag));
 

@@ -25,6 +25,11 @@ struct SingleInstanceTiming
     int lockAttemptIntervalMs = 80;
 };
 
+// Points `lock` at this user's restart lock: the key file lies in the user's
+// runtime folder, so one user's restart never meets another user's lock (on
+// this system a plain key would be shared by every user of the machine).
+void useRestartLockKey(QSharedMemory &lock);
+
 // True when this process may go on starting. `restartLock` is the lock that
 // a restarted process holds for its whole life; `serverName` is the running
 // instance's local server; `showRestartingBox` tells the user that a restart

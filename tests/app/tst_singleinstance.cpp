@@ -57,7 +57,8 @@ private:
     // A restart lock held by another process (another segment holder).
     static std::unique_ptr<QSharedMemory> holdRestartLock()
     {
-        auto lock = std::make_unique<QSharedMemory>(QString::fromLatin1(kRestartLockKey));
+        auto lock = std::make_unique<QSharedMemory>();
+        useRestartLockKey(*lock);
         if (!lock->create(1))
             return nullptr;
         return lock;
@@ -194,7 +195,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // Child mode: hold the restart lock until killed, as a restarted instance does.
     if (argc > 1 && qstrcmp(argv[1], "--hold-restart-lock") == 0) {
-        QSharedMemory lock(QString::fromLatin1(kRestartLockKey));
+        QSharedMemory lock;
+        useRestartLockKey(lock);
         if (!lock.create(1))
             return 2;
         std::printf("held\n");
