@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QStringList>
 #include "CommonWidget/PointerCycle.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;

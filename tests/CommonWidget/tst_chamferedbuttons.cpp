@@ -200,6 +200,39 @@ private slots:
         QVERIFY2(qAbs(wideInk - w14) < qAbs(wideInk - w12), qPrintable(QString::number(wideInk)));
     }
 
+    // B has no fill, so its state shows only in the text colour (read at the
+    // most covered text pixel); it fires on the press.
+    void commonButtonBTextAndEmission_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<int>("clicks");
+        using S = Step;
+        QTest::newRow("rest") << Steps{} << white(102) << 0;
+        QTest::newRow("hover") << Steps{S::HoverEnter} << white(255) << 0;
+        QTest::newRow("press") << Steps{S::HoverEnter, S::Press} << kAccent << 1;
+        QTest::newRow("press, release outside") << Steps{S::Press, S::ReleaseOutside} << kAccent << 1;
+        QTest::newRow("press, release, leave") << Steps{S::Press, S::Release, S::HoverLeave} << white(102) << 1;
+    }
+
+    void commonButtonBTextAndEmission()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(QColor, text);
+        QFETCH(int, clicks);
+        CCommonButtonWidgetB b(QSize(96, 24), "Log out");
+        const auto spy = clickSpy(&b);
+        apply(&b, steps);
+        const QImage image = render(&b);
+        QColor strongest(0, 0, 0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > strongest.alpha())
+                    strongest = image.pixelColor(x, y);
+        QVERIFY2(near(strongest, text, 12), qPrintable(describe(strongest) + " expected " + describe(text)));
+        QCOMPARE(spy->count(), clicks);
+    }
+
     void widthsFollowTheText()
     {
         using kelto::widgets::look::font;
