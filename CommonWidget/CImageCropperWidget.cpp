@@ -200,10 +200,17 @@ void CImageCropperWidget::paintEvent(QPaintEvent *)
     painter.save();
     painter.setClipRect(m_viewArea);
     if (!m_source.isNull()) {
-        QPixmap scaled = m_source.scaled(qRound(m_pictureRect.width() * dpr), qRound(m_pictureRect.height() * dpr),
-                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(dpr);
-        painter.drawPixmap(m_pictureRect.topLeft(), scaled);
+        const QSize target(qRound(m_pictureRect.width() * dpr), qRound(m_pictureRect.height() * dpr));
+        if (target.width() <= m_source.width() && target.height() <= m_source.height()) {
+            QPixmap scaled = m_source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(dpr);
+            painter.drawPixmap(m_pictureRect.topLeft(), scaled);
+        } else {
+            // Enlarged: the painter scales only what the view clip shows. A
+            // whole enlarged copy would take gigabytes at scale 10 and be
+            // rebuilt on every drag and wheel step.
+            painter.drawPixmap(QRectF(m_pictureRect), m_source, QRectF(m_source.rect()));
+        }
     }
     painter.restore();
 

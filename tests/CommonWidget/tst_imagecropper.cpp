@@ -166,6 +166,25 @@ private slots:
         QVERIFY(covers(cropper.pictureRect(), kAvatarCrop));
     }
 
+    // Zoomed in, the view shows the part of the picture under the crop.
+    void zoomedInPictureShowsTheRightPart()
+    {
+        CImageCropperWidget cropper(4, kCoverCrop);
+        cropper.loadImage(picture(1000, 1000));
+        for (int i = 0; i < 40; ++i)
+            wheel(cropper, QPoint(270, 259), 120);
+        QVERIFY(qFuzzyCompare(cropper.scale(), 10.0));
+        const QImage shot = cropper.grab().toImage();
+        const QImage original = tracedImage(1000, 1000);
+        const QPoint at = kCoverCrop.center();
+        const QColor shown(shot.pixel(at));
+        const QPointF source = (QPointF(at) + QPointF(0.5, 0.5) - QPointF(cropper.pictureRect().topLeft())) / 10.0;
+        const QColor expected(original.pixel(int(source.x()), int(source.y())));
+        QVERIFY2(std::abs(shown.red() - expected.red()) <= 3 && std::abs(shown.green() - expected.green()) <= 3
+                     && std::abs(shown.blue() - expected.blue()) <= 3,
+                 qPrintable(QStringLiteral("shown %1, source %2").arg(shown.name(), expected.name())));
+    }
+
     void wheelOutsideTheViewDoesNothing()
     {
         CImageCropperWidget cropper(5, kAvatarCrop);
