@@ -199,8 +199,20 @@ bool CDownloadWidget::install(const QByteArray &data)
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     // The signature goes first: a library without its ".sig" beside it is
-    // never left behind by a half-done install.
-    return saveAtomically(path + ".sig", signature.toLatin1()) && saveAtomically(path, data);
+    // never left behind by a half-done install. When the library then fails,
+    // the old signature goes back, so the old library keeps its own.
+    const QString sigPath = path + ".sig";
+    const bool hadSignature = QFileInfo::exists(sigPath);
+    const QByteArray oldSignature = hadSignature ? kelto::utils::readFileBytes(sigPath) : QByteArray();
+    if (!saveAtomically(sigPath, signature.toLatin1()))
+        return false;
+    if (saveAtomically(path, data))
+        return true;
+    if (hadSignature)
+        saveAtomically(sigPath, oldSignature);
+    else
+        QFile::remove(sigPath);
+    return false;
 }
 
 void CDownloadWidget::failDownload()

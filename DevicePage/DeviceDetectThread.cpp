@@ -82,17 +82,17 @@ void DeviceDetectThread::setMatchEntries(const QList<DeviceMatchEntry> &entries)
         else
             it = deviceState.erase(it);
     }
-    matchEntriesList = entries;
+    matchEntries = entries;
 }
 
 void DeviceDetectThread::removeMatchEntry(const QString &uid)
 {
     QMutexLocker lock(&mutex);
-    for (int i = 0; i < matchEntriesList.size(); ++i) {
-        const DeviceMatchEntry &e = matchEntriesList.at(i);
+    for (int i = 0; i < matchEntries.size(); ++i) {
+        const DeviceMatchEntry &e = matchEntries.at(i);
         if (e.pluginUID == uid) {
             deviceState.remove({e.vid, e.pid});
-            matchEntriesList.removeAt(i);
+            matchEntries.removeAt(i);
             return;
         }
     }
@@ -101,7 +101,7 @@ void DeviceDetectThread::removeMatchEntry(const QString &uid)
 void DeviceDetectThread::resetMatchState(const QString &uid)
 {
     QMutexLocker lock(&mutex);
-    for (const DeviceMatchEntry &e : qAsConst(matchEntriesList)) {
+    for (const DeviceMatchEntry &e : qAsConst(matchEntries)) {
         if (e.pluginUID == uid)
             deviceState.remove({e.vid, e.pid});
     }
@@ -117,10 +117,10 @@ void DeviceDetectThread::setEnumerator(Enumerator e)
     enumerator = e ? e : &kelto::platform::presentUsbInstanceIds;
 }
 
-QList<DeviceMatchEntry> DeviceDetectThread::matchEntries() const
+QList<DeviceMatchEntry> DeviceDetectThread::watchList() const
 {
     QMutexLocker lock(&mutex);
-    return matchEntriesList;
+    return matchEntries;
 }
 
 QSet<DeviceKey> DeviceDetectThread::presentKeys(const QStringList &instanceIds,
@@ -147,7 +147,7 @@ void DeviceDetectThread::pollOnce()
     QList<DeviceMatchEntry> entries;
     {
         QMutexLocker lock(&mutex);
-        entries = matchEntriesList;
+        entries = matchEntries;
     }
     // The walk runs without the lock, so the GUI thread never waits for it.
     const QSet<DeviceKey> present = enumeratePresentDevices(entries);

@@ -65,7 +65,7 @@ public:
     // One poll cycle on the calling thread (the body of the loop, without the pause).
     void pollOnce();
 
-    QList<DeviceMatchEntry> matchEntries() const;
+    QList<DeviceMatchEntry> watchList() const; // a copy of the watch list
 
     // The keys of entries that some instance id matches.
     static QSet<DeviceKey> presentKeys(const QStringList &instanceIds,
@@ -82,7 +82,7 @@ private:
     QSet<DeviceKey> enumeratePresentDevices(const QList<DeviceMatchEntry> &entries);
 
     mutable QMutex mutex;
-    QList<DeviceMatchEntry> matchEntriesList;
+    QList<DeviceMatchEntry> matchEntries;
     std::atomic_bool running{false};
     QMap<DeviceKey, QString> deviceState;
 

@@ -231,7 +231,9 @@ QString DevicePage::guideUid() const
 
 bool DevicePage::isGuideVisible() const
 {
-    return guideWidget && !guideWidget->isHidden();
+    // Visible on screen: a guide left open behind another page, or in a
+    // window sent to the tray, does not count.
+    return guideWidget && guideWidget->isVisible();
 }
 
 QList<PluginInfo> DevicePage::connectedPluginInfoList() const

@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(cache.list.at(0).pluginUID, QString("com.kelto.cached"));
         QCOMPARE(cache.list.at(0).thumbnailData, QByteArray("old-thumbnail"));
         QCOMPARE(env.server.requestCount("/images/thumb_simracing.png"), 0);
-        QCOMPARE(page.body()->detectThread()->matchEntries().size(), 1);
+        QCOMPARE(page.body()->detectThread()->watchList().size(), 1);
     }
 
     void newVersionFetchesThumbnailsAndWritesCache()
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(file.value("version").toInt(), 3);
         QCOMPARE(file.value("list").toArray().size(), 2);
         // 0A01, 0A02 and 346E:0006 for the wheel base, 0B01 for the yoke.
-        QCOMPARE(page.body()->detectThread()->matchEntries().size(), 4);
+        QCOMPARE(page.body()->detectThread()->watchList().size(), 4);
     }
 
     void failedThumbnailFallsBackToCacheWithItsPictures()
@@ -118,7 +118,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
         QCOMPARE(shown.last().at(0).toInt(), 2);
         QVERIFY(!page.body()->refreshPanel()->isHidden());
-        QVERIFY(page.body()->detectThread()->matchEntries().isEmpty());
+        QVERIFY(page.body()->detectThread()->watchList().isEmpty());
 
         page.slotOnRefresh(5);
         QCOMPARE(shown.size(), 1);

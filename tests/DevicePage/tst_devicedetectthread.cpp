@@ -131,7 +131,7 @@ private slots:
 
         // Removed from the list: unplugging tells nothing.
         thread.removeMatchEntry("wheel");
-        QCOMPARE(thread.matchEntries().size(), 1);
+        QCOMPARE(thread.watchList().size(), 1);
         tree.unplug("1-1");
         thread.pollOnce();
         QCOMPARE(removed.size(), 0);
@@ -142,8 +142,8 @@ private slots:
         DeviceDetectThread thread;
         thread.setMatchEntries({DeviceMatchEntry(1, 1, "a"), DeviceMatchEntry(1, 2, "a")});
         thread.removeMatchEntry("a");
-        QCOMPARE(thread.matchEntries().size(), 1);
-        QCOMPARE(thread.matchEntries().at(0).pid, quint16(2));
+        QCOMPARE(thread.watchList().size(), 1);
+        QCOMPARE(thread.watchList().at(0).pid, quint16(2));
     }
 
     void unreadableRootSeesNothing()

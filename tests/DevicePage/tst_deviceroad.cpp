@@ -107,14 +107,14 @@ private slots:
 
         // 1. The catalogue is shown and becomes the watch list.
         QTRY_COMPARE_WITH_TIMEOUT(list->tilesOf(fp::kDeviceUid).size(), 1, 5000);
-        QCOMPARE(body->detectThread()->matchEntries().size(), 1);
+        QCOMPARE(body->detectThread()->watchList().size(), 1);
 
         // 2. The device is plugged in: no plug-in yet, so the list marks it connected.
         plugUsbDevice(usb.path(), "1-4", "3416", "0a01");
         QTRY_VERIFY_WITH_TIMEOUT(list->tilesOf(fp::kDeviceUid).size() == 2, 5000);
         QTest::mouseClick(list->tilesOf(fp::kDeviceUid).first(), Qt::LeftButton);
         QVERIFY(!body->downloadPanelButton()->isHidden());
-        QCOMPARE(body->detectThread()->matchEntries().size(), 1);
+        QCOMPARE(body->detectThread()->watchList().size(), 1);
 
         // 3. The plug-in is downloaded, verified and installed.
         QTest::mousePress(body->downloadPanelButton(), Qt::LeftButton);
@@ -127,7 +127,7 @@ private slots:
 
         // 4. Announced again, loaded and wired: its watch entry leaves the list.
         QTRY_VERIFY_WITH_TIMEOUT(PluginManager::instance()->isLoaded(fp::kDeviceUid), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(body->detectThread()->matchEntries().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(body->detectThread()->watchList().isEmpty(), 5000);
         download->slotOnClicked(2);
 
         // 5. The plug-in reports its device connected.

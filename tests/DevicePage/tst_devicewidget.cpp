@@ -73,14 +73,14 @@ private slots:
     {
         DevicePageTestEnv env;
         ShownPage shown;
-        const int watched = shown.body()->detectThread()->matchEntries().size();
+        const int watched = shown.body()->detectThread()->watchList().size();
         shown.body()->slotOnDeviceArrived(kFlight);
         QCOMPARE(shown.list()->tilesOf(kFlight).size(), 2);
         QTest::mouseClick(shown.list()->tilesOf(kFlight).first(), Qt::LeftButton);
         QVERIFY(!shown.body()->downloadPanelButton()->isHidden());
         QVERIFY(shown.body()->startButton()->isHidden());
         QCOMPARE(shown.body()->connectionState()->isConnected(), true);
-        QCOMPARE(shown.body()->detectThread()->matchEntries().size(), watched);
+        QCOMPARE(shown.body()->detectThread()->watchList().size(), watched);
 
         shown.body()->slotOnDeviceRemoved(kFlight);
         for (CDeviceItem *tile : shown.list()->tilesOf(kFlight))
@@ -96,11 +96,11 @@ private slots:
         PluginInfo device = row(fp::kDeviceUid);
         device.pidList = QStringList{"0d01", "0d02"};
         shown.body()->slotOnShowUI(1, PluginCache{3, {device}});
-        QCOMPARE(shown.body()->detectThread()->matchEntries().size(), 2);
+        QCOMPARE(shown.body()->detectThread()->watchList().size(), 2);
 
         shown.body()->slotOnDeviceArrived(fp::kDeviceUid);
         QVERIFY(PluginManager::instance()->isLoaded(fp::kDeviceUid));
-        QCOMPARE(shown.body()->detectThread()->matchEntries().size(), 1); // the first entry only
+        QCOMPARE(shown.body()->detectThread()->watchList().size(), 1); // the first entry only
         QCOMPARE(shown.list()->tilesOf(fp::kDeviceUid).size(), 1);        // the plug-in reports
 
         QObject *plugin = PluginManager::instance()->pluginInstance(fp::kDeviceUid);
@@ -155,12 +155,18 @@ private slots:
         if (!uid.startsWith("com.kelto.absent"))
             QVERIFY(!fp::installPlugin(env.app->path(), uid).isEmpty());
         ShownPage shown;
+        shown.page->show(); // the guide counts only while it is on screen
         shown.page->slotOnShowConnectionGuideWidget(uid);
         QCOMPARE(shown.page->isGuideVisible(), shows);
         QCOMPARE(shown.page->guideUid(), shows ? uid : QString());
         QCOMPARE(shown.body()->isHidden(), shows);
         if (!shows)
             return;
+        // Held but behind a hidden page (another page of the stack, the tray).
+        shown.page->hide();
+        QVERIFY(!shown.page->isGuideVisible());
+        QVERIFY(shown.page->guideUid().isEmpty());
+        shown.page->show();
         // Opened twice with the same widget: one close hides it once.
         shown.page->slotOnShowConnectionGuideWidget(uid);
         QWidget *guide = nullptr;

@@ -205,6 +205,27 @@ private slots:
         QVERIFY(!ConfigManager::instance()->contains("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber"));
     }
 
+    // The library cannot be replaced (a folder stands in its place): the old
+    // signature must stay beside the old library, not the new one.
+    void failedLibraryWriteKeepsTheOldSignature()
+    {
+        Fixture f;
+        const QByteArray file = "plug-in bytes";
+        f.env.server.setReply("GET", "/files/plugin.bin", kelto::test::ScriptedReply::bytes(file));
+        const QString dll = kelto::utils::pluginDllPath(kUid);
+        QVERIFY(QDir().mkpath(dll));
+        QFile oldSig(dll + ".sig");
+        QVERIFY(oldSig.open(QIODevice::WriteOnly));
+        oldSig.write("old signature");
+        oldSig.close();
+        auto window = f.open(listReply(f.env.url("/files/plugin.bin"), f.key.signBase64(file)));
+        window->slotOnClicked(0);
+        QTRY_COMPARE_WITH_TIMEOUT(window->downloadButton()->getState(), 4, 5000);
+        QCOMPARE(window->panel()->state(), 5);
+        QCOMPARE(readAll(dll + ".sig"), QByteArray("old signature"));
+        QVERIFY(!ConfigManager::instance()->contains("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber"));
+    }
+
     void failedTransferOffersRetry()
     {
         Fixture f;

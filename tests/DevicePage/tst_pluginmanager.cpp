@@ -136,6 +136,42 @@ private slots:
         QVERIFY(!again->isHidden());
     }
 
+    void uiHostSwitchesBetweenTwoPlugins()
+    {
+        kelto::test::TestAppDir app;
+        for (const char *uid : {fp::kDeviceUid, fp::kNoGuideUid}) {
+            QVERIFY(!fp::installPlugin(app.path(), uid).isEmpty());
+            QVERIFY(PluginManager::instance()->loadPlugin(uid));
+        }
+        QWidget page;
+        QWidget strip;
+        PluginUIManager host(&page, &strip);
+        auto children = [](QWidget &container) {
+            return container.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        };
+
+        host.showPlugin(fp::kDeviceUid);
+        host.showPlugin(fp::kNoGuideUid);
+        QCOMPARE(children(page).size(), 2);
+        QWidget *firstMain = children(page).at(0);
+        QWidget *firstSide = children(strip).at(0);
+        QVERIFY(firstMain->isHidden());
+        QVERIFY(firstSide->isHidden());
+        QVERIFY(!children(page).at(1)->isHidden());
+        QVERIFY(!children(strip).at(1)->isHidden());
+        QCOMPARE(host.currentPluginUid(), QString(fp::kNoGuideUid));
+
+        // Hiding a plug-in that is not current leaves the current one alone.
+        host.hidePlugin(fp::kDeviceUid);
+        QCOMPARE(host.currentPluginUid(), QString(fp::kNoGuideUid));
+        QVERIFY(!children(page).at(1)->isHidden());
+
+        // A connected plug-in is attached hidden; it does not take the area.
+        host.attachPlugin(fp::kDeviceUid);
+        QVERIFY(firstMain->isHidden());
+        QVERIFY(!children(page).at(1)->isHidden());
+    }
+
     void nullWidgetsLeaveTheAreaEmpty()
     {
         kelto::test::TestAppDir app;
