@@ -1,13 +1,12 @@
 #include "QiniuyunHelper.h"
 
-#include "QiniuEndpoints.h"
-#include "QiniuUploadClient.h"
+#include "platform/cloudstorage/CloudStorage.h"
+#include "platform/cloudstorage/StorageEndpoints.h"
+#include "platform/cloudstorage/UploadClient.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
-
-#include <curl/curl.h>
 
 namespace kelto::utils {
 
@@ -29,7 +28,7 @@ void QiniuyunHelper::initQiniuSdkIfNeeded()
 {
     QMutexLocker lock(&s_sdkMutex);
     if (s_refCount.fetchAndAddOrdered(1) == 0) {
-        curl_global_init(CURL_GLOBAL_ALL);
+        platform::cloudstorage::initialise();
         qDebug() << "[Qiniu] Global SDK initialized";
     }
 }
@@ -38,7 +37,7 @@ void QiniuyunHelper::cleanupQiniuSdkIfNeeded()
 {
     QMutexLocker lock(&s_sdkMutex);
     if (s_refCount.fetchAndSubOrdered(1) == 1) {
-        curl_global_cleanup();
+        platform::cloudstorage::cleanup();
         qDebug() << "[Qiniu] Global SDK cleaned up";
     }
 }
@@ -59,8 +58,9 @@ QString QiniuyunHelper::uploadImageToQiniuCloud(const QString &localFile, const 
         }
     }
 
-    const qiniu::UploadClient client(currentQiniuEndpoints());
-    const qiniu::UploadOutcome outcome = client.upload(localFile, key, uploadToken);
+    namespace storage = platform::cloudstorage;
+    const storage::UploadClient client(storage::currentEndpoints());
+    const storage::UploadOutcome outcome = client.upload(localFile, key, uploadToken);
     if (outcome.ok)
         return outcome.key;
     qWarning().noquote() << "[Qiniu] Upload failed" << "Code:" << outcome.code << "Message:" << outcome.message;

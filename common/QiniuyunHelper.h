@@ -11,8 +11,8 @@ namespace kelto::utils {
 
 // Uploads one local image file to the cloud object storage under a key, with
 // the upload token that the maker's app service issued. Blocks the calling
-// thread until the transfer ended or timed out. libcurl's global state is set
-// up by the first live object of the process and torn down by the last.
+// thread until the transfer ended or timed out. The storage kit's global state
+// is set up by the first live object of the process and torn down by the last.
 class KELTOCOMMON_EXPORT QiniuyunHelper : public QObject
 {
     Q_OBJECT

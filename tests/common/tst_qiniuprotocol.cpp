@@ -1,8 +1,8 @@
-#include "QiniuProtocol.h"
+#include "platform/cloudstorage/UploadProtocol.h"
 
 #include <QtTest>
 
-using namespace kelto::utils::qiniu;
+using namespace kelto::platform::cloudstorage;
 
 namespace {
 

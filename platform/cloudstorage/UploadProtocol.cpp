@@ -1,11 +1,11 @@
-#include "QiniuProtocol.h"
+#include "UploadProtocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
-namespace kelto::utils::qiniu {
+namespace kelto::platform::cloudstorage {
 
 TokenScope parseUploadToken(const QString &token)
 {
@@ -66,4 +66,4 @@ bool isPlainHost(const QString &host)
     return pattern.match(host).hasMatch();
 }
 
-} // namespace kelto::utils::qiniu
+} // namespace kelto::platform::cloudstorage

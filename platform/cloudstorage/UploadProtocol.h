@@ -4,8 +4,8 @@
 #include <QString>
 
 // The three texts of the cloud-storage service that the upload client reads,
-// each parsed here and nowhere else. Internal to KeltoCommon.
-namespace kelto::utils::qiniu {
+// each parsed here and nowhere else. The parsers keep no state.
+namespace kelto::platform::cloudstorage {
 
 // What an upload token reveals about where it may be used. The token is
 // "<access key>:<signature>:<url-safe base64 of the put policy JSON>", whose
@@ -37,4 +37,4 @@ UploadReply parseUploadReply(long httpStatus, const QByteArray &body);
 // the address it is put into.
 bool isPlainHost(const QString &host);
 
-} // namespace kelto::utils::qiniu
+} // namespace kelto::platform::cloudstorage

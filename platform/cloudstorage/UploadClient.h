@@ -1,10 +1,10 @@
 #pragma once
 
-#include "QiniuEndpoints.h"
+#include "StorageEndpoints.h"
 
 #include <QString>
 
-namespace kelto::utils::qiniu {
+namespace kelto::platform::cloudstorage {
 
 // Outcome of one upload: ok with the stored key on success. code is the HTTP
 // status, or a negative libcurl code when no answer came.
@@ -23,11 +23,11 @@ struct UploadOutcome
 // data, and reads the stored key from the JSON reply. TLS peer and host are
 // verified, redirects are not followed, and every transfer has connect,
 // low-speed and total time-outs. Blocks the caller. The token is never
-// logged. Expects libcurl to be globally initialised.
+// logged. Expects initialise() (CloudStorage.h) to have run.
 class UploadClient
 {
 public:
-    explicit UploadClient(QiniuEndpoints endpoints);
+    explicit UploadClient(Endpoints endpoints);
 
     UploadOutcome upload(const QString &localFile, const QString &key, const QString &token) const;
 
@@ -35,7 +35,7 @@ private:
     // Empty, with failure filled in, when the lookup got no answer.
     QString uploadHostFor(const QString &token, UploadOutcome &failure) const;
 
-    QiniuEndpoints m_endpoints;
+    Endpoints m_endpoints;
 };
 
-} // namespace kelto::utils::qiniu
+} // namespace kelto::platform::cloudstorage

@@ -1,6 +1,6 @@
-#include "QiniuUploadClient.h"
+#include "UploadClient.h"
 
-#include "QiniuProtocol.h"
+#include "UploadProtocol.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace kelto::utils::qiniu {
+namespace kelto::platform::cloudstorage {
 
 namespace {
 
@@ -60,7 +60,7 @@ bool urlAllowed(const QString &url, bool loopbackOnly)
 }
 
 // One request on h with the options every transfer shares; mime null means GET.
-Transfer perform(CURL *h, const QiniuEndpoints &endpoints, bool loopbackOnly,
+Transfer perform(CURL *h, const Endpoints &endpoints, bool loopbackOnly,
                  const QByteArray &url, curl_mime *mime)
 {
     Transfer transfer;
@@ -92,7 +92,7 @@ Transfer perform(CURL *h, const QiniuEndpoints &endpoints, bool loopbackOnly,
 
 } // namespace
 
-UploadClient::UploadClient(QiniuEndpoints endpoints)
+UploadClient::UploadClient(Endpoints endpoints)
     : m_endpoints(std::move(endpoints))
 {
 }
@@ -189,4 +189,4 @@ UploadOutcome UploadClient::upload(const QString &localFile, const QString &key,
     return outcome;
 }
 
-} // namespace kelto::utils::qiniu
+} // namespace kelto::platform::cloudstorage
