@@ -1,12 +1,10 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/PointerButton.h"
 
 // 60 x 60 add-picture button: one image per look on a child label; emits on
 // the left release, wherever the pointer is by then.
-class CAddImageButton : public QWidget
+class CAddImageButton : public kelto::widgets::PointerButton
 {
     Q_OBJECT
 public:
@@ -16,9 +14,5 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    kelto::widgets::look::PointerCycle m_pointer;
+    void emitClicked() override { emit signalClicked(); }
 };

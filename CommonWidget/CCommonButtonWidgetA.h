@@ -1,12 +1,10 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/ChamferedButton.h"
 
 // Painted chamfered text button of the owner's size and text (the login
 // button of the signed-out user card). Emits on the left press.
-class CCommonButtonWidgetA : public QWidget
+class CCommonButtonWidgetA : public kelto::widgets::ChamferedButton
 {
     Q_OBJECT
 public:
@@ -16,12 +14,9 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked() override { emit signalClicked(); }
+    void paintContent(QPainter &painter) override { drawText(painter, rect(), m_text); }
 
 private:
     QString m_text;
-    kelto::widgets::look::PointerCycle m_pointer;
-    const int m_chamfer = 6;
-    const int m_fontSize = 12;
 };

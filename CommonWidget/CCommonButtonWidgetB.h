@@ -1,13 +1,11 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/ChamferedButton.h"
 
 // Painted text-only button of the owner's size and text (switch account and
 // log out): no shape, 12 px text up to 48 px wide, 14 px beyond. Emits on the
 // left press.
-class CCommonButtonWidgetB : public QWidget
+class CCommonButtonWidgetB : public kelto::widgets::ChamferedButton
 {
     Q_OBJECT
 public:
@@ -17,11 +15,9 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked() override { emit signalClicked(); }
+    void paintContent(QPainter &painter) override { drawText(painter, rect(), m_text); }
 
 private:
     QString m_text;
-    kelto::widgets::look::PointerCycle m_pointer;
-    int m_fontSize;
 };

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/PointerButton.h"
 
 // 77 x 32 retry picture button of the update dialog's error state. The image
 // is its own style sheet (class-name selector); it keeps the hover look after
 // a click until the pointer leaves. Emits on the left release.
-class CErrorRetryButton : public QWidget
+class CErrorRetryButton : public kelto::widgets::PointerButton
 {
     Q_OBJECT
 public:
@@ -17,9 +15,5 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    kelto::widgets::look::PointerCycle m_pointer;
+    void emitClicked() override { emit signalClicked(); }
 };

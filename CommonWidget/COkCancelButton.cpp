@@ -1,43 +1,35 @@
 #include "CommonWidget/COkCancelButton.h"
 
-#include "CommonWidget/ButtonPaint.h"
 #include "CommonWidget/WidgetLook.h"
 #include "core/TranslationKeys.h"
 
-#include <QPainter>
-
 namespace look = kelto::widgets::look;
-using Pointer = look::PointerCycle;
+using kelto::widgets::ChamferedButton;
+
+namespace {
+constexpr int kConfirm = 0;
+constexpr int kCancel = 1;
+
+ChamferedButton::Look lookOf(int type)
+{
+    if (type == kConfirm)
+        return {look::primaryColours(), 16};
+    if (type == kCancel)
+        return {look::secondaryColours(), 16};
+    return {{}, 16, 0, ChamferedButton::Shape::None};
+}
+} // namespace
 
 COkCancelButton::COkCancelButton(int type, const QSize &size, QWidget *parent)
-    : QWidget(parent)
+    : ChamferedButton(lookOf(type), ClickOn::Release, AfterRelease::Keep, parent)
     , m_type(type)
-    , m_pointer(this, Pointer::ClickOn::Release, Pointer::AfterRelease::Keep)
 {
     setFixedSize(size);
-    look::installPointerRule(this);
 }
 
-bool COkCancelButton::eventFilter(QObject *watched, QEvent *event)
+void COkCancelButton::paintContent(QPainter &painter)
 {
-    const bool result = QWidget::eventFilter(watched, event);
-    if (m_pointer.handle(watched, event))
-        emit signalClicked();
-    return result;
-}
-
-void COkCancelButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    look::paintStyleSheet(this, painter);
-    if (m_type != 0 && m_type != 1)
-        return;
-    look::setButtonRenderHints(painter);
-    const bool confirm = m_type == 0;
-    const look::StateColours &colours = confirm ? look::primaryColours() : look::secondaryColours();
-    const int state = m_pointer.state();
-    look::fillShape(painter, look::chamferedHexagon(rect(), m_chamfer), colours.fill[state]);
-    look::drawCentredText(painter, rect(),
-                          look::text(confirm ? KeltoLumra_OkCancelBtn_Btn_Confirm : KeltoLumra_OkCancelBtn_Btn_Cancel),
-                          colours.text[state], m_fontSize);
+    if (m_type == kConfirm || m_type == kCancel)
+        drawText(painter, rect(),
+                 look::text(m_type == kConfirm ? KeltoLumra_OkCancelBtn_Btn_Confirm : KeltoLumra_OkCancelBtn_Btn_Cancel));
 }

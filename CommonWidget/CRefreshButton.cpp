@@ -4,14 +4,17 @@
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace look = kelto::widgets::look;
-using Pointer = look::PointerCycle;
+
+namespace {
+constexpr int kFontSize = 16;
+}
 
 CRefreshButton::CRefreshButton(QWidget *parent)
-    : QWidget(parent)
-    , m_pointer(this, Pointer::ClickOn::Release, Pointer::AfterRelease::Normal)
+    // The text is a label, so the look paints no text.
+    : ChamferedButton({{{look::white(51), look::white(76), QColor(look::kAccent)}, {}}, kFontSize},
+                      ClickOn::Release, AfterRelease::Normal, parent)
     , m_iconLabel(new QLabel(this))
     , m_textLabel(new QLabel(this))
 {
@@ -21,25 +24,8 @@ CRefreshButton::CRefreshButton(QWidget *parent)
     const QString text = look::text(KeltoLumra_RefreshBtn_Btn_Refresh);
     m_textLabel->setText(text);
     m_textLabel->setAlignment(Qt::AlignCenter);
-    m_textLabel->setStyleSheet(look::labelTextSheet(16, QStringLiteral("rgba(255, 255, 255, 0.8)")));
-    const int t = look::textBoundingWidth(text, 16);
+    m_textLabel->setStyleSheet(look::labelTextSheet(kFontSize, QStringLiteral("rgba(255, 255, 255, 0.8)")));
+    const int t = look::textBoundingWidth(text, kFontSize);
     setFixedWidth(m_layout.width(t));
     m_textLabel->setGeometry(m_layout.textRect(width(), t));
-    look::installPointerRule(this);
-}
-
-bool CRefreshButton::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool result = QWidget::eventFilter(watched, event);
-    if (m_pointer.handle(watched, event))
-        emit signalClicked();
-    return result;
-}
-
-void CRefreshButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    look::beginButtonPaint(this, painter);
-    static const QColor fills[3] = {look::white(51), look::white(76), QColor(look::kAccent)};
-    look::fillShape(painter, look::chamferedHexagon(rect(), m_chamfer), fills[m_pointer.state()]);
 }

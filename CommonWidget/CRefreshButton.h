@@ -1,16 +1,13 @@
 #pragma once
 
-#include "CommonWidget/ButtonPaint.h"
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/ChamferedButton.h"
 
 class QLabel;
 
 // Painted chamfered button of the device page's load-failure panel: a
 // refresh icon and a text label, 40 px high and as wide as the text needs.
 // Emits on the left release and returns to the normal fill.
-class CRefreshButton : public QWidget
+class CRefreshButton : public kelto::widgets::ChamferedButton
 {
     Q_OBJECT
 public:
@@ -20,14 +17,11 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked() override { emit signalClicked(); }
 
 private:
-    kelto::widgets::look::PointerCycle m_pointer;
     const int m_height = 40;
     const kelto::widgets::look::IconTextLayout m_layout{26, 8, 24, 8, 26, 8, 24};
-    const int m_chamfer = 7;
     QLabel *m_iconLabel;
     QLabel *m_textLabel;
 };

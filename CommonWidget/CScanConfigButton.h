@@ -1,9 +1,6 @@
 #pragma once
 
-#include "CommonWidget/ButtonPaint.h"
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/ChamferedButton.h"
 
 namespace kelto::widgets {
 class CDpiPixmapWidget;
@@ -11,7 +8,7 @@ class CDpiPixmapWidget;
 
 // Painted chamfered button of the phone-dashboard panel: scan icon and text,
 // 32 px high, as wide as its text needs. Emits on the left press.
-class CScanConfigButton : public QWidget
+class CScanConfigButton : public kelto::widgets::ChamferedButton
 {
     Q_OBJECT
 public:
@@ -21,16 +18,13 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked() override { emit signalClicked(); }
+    void paintContent(QPainter &painter) override;
 
 private:
-    kelto::widgets::look::PointerCycle m_pointer;
     const int m_height = 32;
     // The width keeps 8 px between icon and text.
     const kelto::widgets::look::IconTextLayout m_layout{12, 6, 20, 8, 12, 6, 20};
-    const int m_chamfer = 7;
-    const int m_fontSize = 14;
     int m_textWidth = 0;
     kelto::widgets::CDpiPixmapWidget *m_icon;
 };

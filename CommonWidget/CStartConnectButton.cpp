@@ -12,7 +12,7 @@ const QString kClass = QStringLiteral("CStartConnectButton ");
 }
 
 CStartConnectButton::CStartConnectButton(QWidget *parent)
-    : QWidget(parent)
+    : PointerButton(ClickOn::Release, AfterRelease::Normal, parent)
     , m_label(new QLabel(this))
     , m_sheets(this,
                look::selfImageSheet(kClass, "://resource/image/CommonWidget/ButtonWidget/CStartConnectButton_default_4x.png"),
@@ -21,18 +21,16 @@ CStartConnectButton::CStartConnectButton(QWidget *parent)
     , m_labelSheets(m_label, look::labelTextSheet(20, QString::fromLatin1(look::kWhite)),
                     look::labelTextSheet(20, QString::fromLatin1(look::kWhite)),
                     look::labelTextSheet(20, QString::fromLatin1(look::kAccent)))
-    , m_pointer(this, look::PointerCycle::ClickOn::Release, look::PointerCycle::AfterRelease::Normal,
-                [this](int state) {
-                    m_sheets(state);
-                    m_labelSheets(state);
-                })
 {
+    pointer().setShow([this](int state) {
+        m_sheets(state);
+        m_labelSheets(state);
+    });
     setFixedSize(246, 42);
     m_label->setGeometry(rect());
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_pointer.setState(look::PointerCycle::Normal);
-    look::installPointerRule(this);
+    pointer().setState(look::PointerCycle::Normal);
     // A class-name sheet replaced before the first polish would keep
     // painting the first one; polished now, every later sheet applies.
     ensurePolished();
@@ -46,17 +44,4 @@ void CStartConnectButton::setState(const QString &uid, bool connected, bool inUs
     m_label->setText(look::text(connected || inUse ? KeltoLumra_StartConnectBtn_Btn_StartUse
                                                    : KeltoLumra_StartConnectBtn_Btn_StartConnect));
     update();
-}
-
-bool CStartConnectButton::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool result = QWidget::eventFilter(watched, event);
-    if (m_pointer.handle(watched, event))
-        emit signalClicked(m_uid, m_connected, m_inUse);
-    return result;
-}
-
-void CStartConnectButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
 }

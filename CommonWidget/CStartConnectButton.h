@@ -1,8 +1,6 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/PointerButton.h"
 
 class QLabel;
 
@@ -10,7 +8,7 @@ class QLabel;
 // when the device is connected or in use, "start connecting" otherwise, and
 // reports the device it was last given on the left release: uid, connected,
 // in use. The owner decides from the flags what the click means.
-class CStartConnectButton : public QWidget
+class CStartConnectButton : public kelto::widgets::PointerButton
 {
     Q_OBJECT
 public:
@@ -22,8 +20,7 @@ signals:
     void signalClicked(QString uid, bool connected, bool inUse);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked() override { emit signalClicked(m_uid, m_connected, m_inUse); }
 
 private:
     QLabel *m_label;
@@ -32,5 +29,4 @@ private:
     bool m_connected = false;
     kelto::widgets::look::StateSheets m_sheets;      // on the button
     kelto::widgets::look::StateSheets m_labelSheets; // on the label
-    kelto::widgets::look::PointerCycle m_pointer;
 };

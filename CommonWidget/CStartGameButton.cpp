@@ -9,8 +9,7 @@ namespace look = kelto::widgets::look;
 using Pointer = look::PointerCycle;
 
 CStartGameButton::CStartGameButton(QWidget *parent)
-    : QWidget(parent)
-    , m_pointer(this, Pointer::ClickOn::Press, Pointer::AfterRelease::Keep)
+    : PointerButton(ClickOn::Press, AfterRelease::Keep, parent)
 {
     setFixedHeight(40);
     const int t = look::textBoundingWidth(look::text(KeltoLumra_StartGameBtn_Btn_LaunchGame), m_fontSize);
@@ -21,15 +20,6 @@ CStartGameButton::CStartGameButton(QWidget *parent)
                       size());
     m_hoverBackground.load(
         QStringLiteral("://resource/image/GamePage/GameContentWidget/startGameButton_background_hover_4x.png"), size());
-    look::installPointerRule(this);
-}
-
-bool CStartGameButton::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool result = QWidget::eventFilter(watched, event);
-    if (m_pointer.handle(watched, event))
-        emit signalClicked();
-    return result;
 }
 
 void CStartGameButton::paintEvent(QPaintEvent *)
@@ -38,7 +28,7 @@ void CStartGameButton::paintEvent(QPaintEvent *)
     look::beginButtonPaint(this, painter);
     const qreal dpr = devicePixelRatioF();
     // Pressed keeps the hover background.
-    const bool normal = m_pointer.state() == Pointer::Normal;
+    const bool normal = pointerState() == Pointer::Normal;
     const QPixmap background = (normal ? m_background : m_hoverBackground).pixmapForDpr(dpr);
     if (!background.isNull())
         painter.drawPixmap(rect(), background);

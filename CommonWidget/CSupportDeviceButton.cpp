@@ -1,26 +1,24 @@
 #include "CommonWidget/CSupportDeviceButton.h"
 
-#include "CommonWidget/ButtonPaint.h"
 #include "CommonWidget/WidgetLook.h"
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace look = kelto::widgets::look;
 
 CSupportDeviceButton::CSupportDeviceButton(QWidget *parent)
-    : QWidget(parent)
+    // The text is a label, so the look paints no text.
+    : ChamferedButton({look::secondaryColours(), 16}, ClickOn::Press, AfterRelease::Keep, parent)
     , m_iconDefaultSheet(look::labelImageSheet(":/resource/image/CommonWidget/ButtonWidget/CSupportDeviceButton_icon_default_4x.png"))
     , m_iconHoverSheet(look::labelImageSheet(":/resource/image/CommonWidget/ButtonWidget/CSupportDeviceButton_icon_hover_4x.png"))
     , m_textNormalSheet(look::labelTextSheet(16, QStringLiteral("rgba(255, 255, 255, 0.6)")))
     , m_textHoverSheet(look::labelTextSheet(16, QString::fromLatin1(look::kWhite)))
     , m_iconLabel(new QLabel(this))
     , m_textLabel(new QLabel(this))
-    , m_pointer(this, look::PointerCycle::ClickOn::Press, look::PointerCycle::AfterRelease::Keep,
-                [this](int state) { showLook(state); })
 {
-    m_pointer.holdPressed(true);
+    pointer().setShow([this](int state) { showLook(state); });
+    pointer().holdPressed(true);
     setFixedHeight(40);
     m_iconLabel->setGeometry(13, 8, 24, 24);
     m_iconLabel->setStyleSheet(m_iconDefaultSheet);
@@ -28,7 +26,6 @@ CSupportDeviceButton::CSupportDeviceButton(QWidget *parent)
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textLabel->setStyleSheet(m_textNormalSheet);
     layoutText();
-    look::installPointerRule(this);
 }
 
 void CSupportDeviceButton::layoutText()
@@ -41,7 +38,7 @@ void CSupportDeviceButton::layoutText()
 
 void CSupportDeviceButton::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    ChamferedButton::showEvent(event);
     layoutText();
 }
 
@@ -55,21 +52,5 @@ void CSupportDeviceButton::showLook(int state)
 
 void CSupportDeviceButton::resetState()
 {
-    m_pointer.setState(look::PointerCycle::Normal);
-}
-
-bool CSupportDeviceButton::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool result = QWidget::eventFilter(watched, event);
-    if (m_pointer.handle(watched, event))
-        emit signalClicked();
-    return result;
-}
-
-void CSupportDeviceButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    look::beginButtonPaint(this, painter);
-    look::fillShape(painter, look::chamferedHexagon(rect(), m_chamfer),
-                    look::secondaryColours().fill[m_pointer.state()]);
+    pointer().setState(look::PointerCycle::Normal);
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/ChamferedButton.h"
 
 class QLabel;
 
@@ -10,7 +8,7 @@ class QLabel;
 // opens the supported-device list. It emits on the left press and stays
 // pressed, whatever the pointer does, until the owner calls resetState when
 // the list closes.
-class CSupportDeviceButton : public QWidget
+class CSupportDeviceButton : public kelto::widgets::ChamferedButton
 {
     Q_OBJECT
 public:
@@ -22,20 +20,17 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked() override { emit signalClicked(); }
     void showEvent(QShowEvent *event) override;
 
 private:
     void layoutText();
     void showLook(int state);
 
-    const int m_chamfer = 7;
     QString m_iconDefaultSheet;
     QString m_iconHoverSheet;
     QString m_textNormalSheet;
     QString m_textHoverSheet;
     QLabel *m_iconLabel;
     QLabel *m_textLabel;
-    kelto::widgets::look::PointerCycle m_pointer;
 };

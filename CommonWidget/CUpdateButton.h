@@ -1,15 +1,13 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
-
-#include <QWidget>
+#include "CommonWidget/ChamferedButton.h"
 
 // Painted chamfered text button of the update dialog, 36 px high and as wide
 // as its text plus side margins (wider margins for Simplified Chinese).
 // Type 0 is the secondary, translucent look; any other type the primary,
 // orange one (the opposite of COkCancelButton's numbering). Emits on the
 // left release and then shows the hover look.
-class CUpdateButton : public QWidget
+class CUpdateButton : public kelto::widgets::ChamferedButton
 {
     Q_OBJECT
 public:
@@ -19,15 +17,12 @@ signals:
     void signalClicked();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked() override { emit signalClicked(); }
+    void paintContent(QPainter &painter) override;
 
 private:
     int m_type;
     QString m_text;
-    kelto::widgets::look::PointerCycle m_pointer;
     int m_margin;
-    const int m_chamfer = 7;
-    const int m_fontSize = 16;
     const int m_height = 36;
 };

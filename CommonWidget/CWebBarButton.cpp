@@ -12,7 +12,7 @@ enum Look { Default = 0, Hover = 1, Clicked = 2 };
 } // namespace
 
 CWebBarButton::CWebBarButton(int iconType, const QString &text, QWidget *parent)
-    : QWidget(parent)
+    : PointerButton(ClickOn::Release, AfterRelease::Normal, parent)
     , m_iconSheets{look::labelImageSheet(":/resource/image/CommonWidget/ButtonWidget/tutorialListIcon_default_4x.png"),
                    look::labelImageSheet(":/resource/image/CommonWidget/ButtonWidget/tutorialListIcon_hover_4x.png"),
                    look::labelImageSheet(":/resource/image/CommonWidget/ButtonWidget/tutorialListIcon_clicked_4x.png"),
@@ -28,9 +28,8 @@ CWebBarButton::CWebBarButton(int iconType, const QString &text, QWidget *parent)
     , m_type(iconType)
     , m_iconLabel(new QLabel(this))
     , m_textLabel(new QLabel(text, this))
-    , m_pointer(this, look::PointerCycle::ClickOn::Release, look::PointerCycle::AfterRelease::Normal,
-                [this](int state) { showLook(state); })
 {
+    pointer().setShow([this](int state) { showLook(state); });
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setStyleSheet(m_textSheets.at(Default));
     m_textLabel->adjustSize();
@@ -39,7 +38,6 @@ CWebBarButton::CWebBarButton(int iconType, const QString &text, QWidget *parent)
     showLook(Default);
     setFixedSize(w + 32, 28);
     m_textLabel->setGeometry(32, 0, w, 28);
-    look::installPointerRule(this);
 }
 
 void CWebBarButton::showLook(int lookIndex)
@@ -48,18 +46,4 @@ void CWebBarButton::showLook(int lookIndex)
     const bool known = m_type >= 0 && m_type < kTypeCount;
     m_iconLabel->setStyleSheet(known ? m_iconSheets.at(3 * m_type + lookIndex) : QString());
     m_textLabel->setStyleSheet(m_textSheets.at(lookIndex));
-}
-
-bool CWebBarButton::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool result = QWidget::eventFilter(watched, event);
-    // It restores its default look before it reports the click.
-    if (m_pointer.handle(watched, event))
-        emit signalClicked(m_type);
-    return result;
-}
-
-void CWebBarButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
 }

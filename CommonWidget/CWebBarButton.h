@@ -1,16 +1,15 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
+#include "CommonWidget/PointerButton.h"
 
 #include <QStringList>
-#include <QWidget>
 
 class QLabel;
 
 // Icon-and-text command of the tutorial web bar, 28 px high and as wide as
 // its text plus the icon. Types: 0 tutorial list, 1 initial link, 2 refresh.
 // On the left release it restores its default look, then reports its type.
-class CWebBarButton : public QWidget
+class CWebBarButton : public kelto::widgets::PointerButton
 {
     Q_OBJECT
 public:
@@ -20,8 +19,8 @@ signals:
     void signalClicked(int iconType);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    // By then the default look is back.
+    void emitClicked() override { emit signalClicked(m_type); }
 
 private:
     // look 0 default, 1 hover, 2 clicked
@@ -32,5 +31,4 @@ private:
     int m_type;
     QLabel *m_iconLabel;
     QLabel *m_textLabel;
-    kelto::widgets::look::PointerCycle m_pointer;
 };

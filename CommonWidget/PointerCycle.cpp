@@ -23,9 +23,15 @@ void PointerCycle::setState(int state)
     m_button->update();
 }
 
+void PointerCycle::lock(int state)
+{
+    setState(state);
+    m_locked = true;
+}
+
 bool PointerCycle::handle(const QObject *watched, const QEvent *event)
 {
-    if (watched != m_button)
+    if (watched != m_button || m_locked)
         return false;
     const bool held = m_holdPressed && m_state == Pressed;
     switch (pointerEvent(event)) {
@@ -63,8 +69,8 @@ void StateSheets::operator()(int state) const
     m_target->setStyleSheet(m_sheets[state]);
 }
 
-PointerCycle imageLabelCycle(QWidget *button, const QSize &size, const QString &defaultImage,
-                             const QString &hoverImage, const QString &clickedImage)
+StateSheets imageLabel(QWidget *button, const QSize &size, const QString &defaultImage,
+                       const QString &hoverImage, const QString &clickedImage)
 {
     button->setFixedSize(size);
     auto *label = new QLabel(button);
@@ -72,7 +78,7 @@ PointerCycle imageLabelCycle(QWidget *button, const QSize &size, const QString &
     const StateSheets sheets(label, labelImageSheet(defaultImage), labelImageSheet(hoverImage),
                              labelImageSheet(clickedImage));
     sheets(PointerCycle::Normal);
-    return PointerCycle(button, PointerCycle::ClickOn::Release, PointerCycle::AfterRelease::Normal, sheets);
+    return sheets;
 }
 
 } // namespace kelto::widgets::look

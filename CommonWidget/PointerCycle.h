@@ -39,6 +39,11 @@ public:
 
     int state() const { return m_state; }
     void setState(int state);
+    // For a look that is known only once the button's parts exist.
+    void setShow(Show show) { m_show = std::move(show); }
+    // Puts the button into a final state: handle() ignores every event from
+    // then on.
+    void lock(int state);
     // While held, hover enter and leave leave the pressed state alone, so
     // only setState ends it.
     void holdPressed(bool hold) { m_holdPressed = hold; }
@@ -50,6 +55,7 @@ private:
     Show m_show;
     int m_state = Normal;
     bool m_holdPressed = false;
+    bool m_locked = false;
 };
 
 // A PointerCycle::Show that puts one of three kept style sheets (normal,
@@ -65,10 +71,10 @@ private:
     QString m_sheets[3];
 };
 
-// The image-label button: the button gets the fixed size, and a child label
-// covering it shows the default, hover or clicked image; the left release is
-// the click and shows the default image again (wherever the pointer is).
-PointerCycle imageLabelCycle(QWidget *button, const QSize &size, const QString &defaultImage,
-                             const QString &hoverImage, const QString &clickedImage);
+// The image label of a button: the button gets the fixed size, and a child
+// label covering it shows the default image; the returned Show puts the
+// default, hover or clicked image on it.
+StateSheets imageLabel(QWidget *button, const QSize &size, const QString &defaultImage,
+                       const QString &hoverImage, const QString &clickedImage);
 
 } // namespace kelto::widgets::look

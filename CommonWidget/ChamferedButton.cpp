@@ -1,0 +1,45 @@
+#include "CommonWidget/ChamferedButton.h"
+
+#include <QPainter>
+
+namespace kelto::widgets {
+
+ChamferedButton::ChamferedButton(const Look &look, ClickOn clickOn, AfterRelease afterRelease, QWidget *parent)
+    : PointerButton(clickOn, afterRelease, parent)
+    , m_look(look)
+{
+}
+
+QColor ChamferedButton::fill(int state) const
+{
+    return m_look.colours.fill[state];
+}
+
+QColor ChamferedButton::textColour(int state) const
+{
+    return m_look.colours.text[state];
+}
+
+void ChamferedButton::drawText(QPainter &painter, const QRect &rect, const QString &text) const
+{
+    look::drawCentredText(painter, rect, text, textColour(pointerState()), m_look.fontSize);
+}
+
+void ChamferedButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    look::beginButtonPaint(this, painter);
+    switch (m_look.shape) {
+    case Shape::Hexagon:
+        look::fillShape(painter, look::chamferedHexagon(rect(), m_look.chamfer), fill(pointerState()));
+        break;
+    case Shape::HexagonInner:
+        look::fillShape(painter, look::chamferedHexagonInner(rect(), m_look.chamfer), fill(pointerState()));
+        break;
+    case Shape::None:
+        break;
+    }
+    paintContent(painter);
+}
+
+} // namespace kelto::widgets
