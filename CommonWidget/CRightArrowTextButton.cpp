@@ -2,11 +2,7 @@
 
 #include "CommonWidget/WidgetLook.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-
 namespace look = kelto::widgets::look;
-using Link = look::PixmapTextLink;
 
 namespace {
 constexpr int kArrowSize = 20;
@@ -14,47 +10,18 @@ constexpr int kArrowGap = 4;
 } // namespace
 
 CRightArrowTextButton::CRightArrowTextButton(const QString &text, QWidget *parent)
-    : QWidget(parent)
-    , m_link(this, look::PointerCycle::Normal)
-    , m_text(text)
-    , m_textSize(look::textAdvance(text, Link::kFontSize), Link::kHeight)
+    : PixmapTextButton(text, State::Normal, parent)
+    , m_textSize(look::textAdvance(text, kFontSize), kHeight)
 {
-    setFixedSize(m_textSize.width() + kArrowGap + kArrowSize, Link::kHeight);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_MouseTracking);
+    setFixedSize(m_textSize.width() + kArrowGap + kArrowSize, kHeight);
 }
 
-void CRightArrowTextButton::setPixmaps(const QPixmap &normal, const QPixmap &hover, const QPixmap &pressed)
+QRect CRightArrowTextButton::pixmapRect() const
 {
-    m_link.setPixmaps(normal, hover, pressed);
+    return QRect(m_textSize.width() + kArrowGap, 0, kArrowSize, kArrowSize);
 }
 
-void CRightArrowTextButton::enterEvent(QEvent *)
+QRect CRightArrowTextButton::textRect() const
 {
-    m_link.enter();
-}
-
-void CRightArrowTextButton::leaveEvent(QEvent *)
-{
-    m_link.leave();
-}
-
-void CRightArrowTextButton::mousePressEvent(QMouseEvent *event)
-{
-    m_link.press(event);
-}
-
-void CRightArrowTextButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_link.release(event, [this] { emit signalClicked(); });
-}
-
-void CRightArrowTextButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    Link::setRenderHints(painter);
-    // The arrow follows the text.
-    const int a = m_textSize.width();
-    m_link.drawText(painter, QRect(0, 0, a, Link::kHeight), m_text);
-    m_link.drawPixmap(painter, QRect(a + kArrowGap, 0, kArrowSize, kArrowSize));
+    return QRect(QPoint(0, 0), m_textSize);
 }
