@@ -1,7 +1,6 @@
 #include "CommonWidget/CLanguageComboBox.h"
 
 #include "CommonWidget/CCommonPopupWindow.h"
-#include "CommonWidget/ComboBoxParts.h"
 #include "CommonWidget/PopupOverlay.h"
 #include "CommonWidget/WidgetLook.h"
 
@@ -30,24 +29,18 @@ namespace look = kelto::widgets::look;
 namespace combo = kelto::widgets::combo;
 
 CLanguageComboBoxButton::CLanguageComboBoxButton(QSize size, QWidget *parent)
-    : QWidget(parent)
-    , m_backgroundSheets{look::selfImageSheet(QStringLiteral("CLanguageComboBoxButton"), kButtonDefault),
-                         look::selfImageSheet(QStringLiteral("CLanguageComboBoxButton"), kButtonHover),
-                         look::selfImageSheet(QStringLiteral("CLanguageComboBoxButton"), kButtonClicked)}
-    , m_labelSheets{look::labelTextSheet(14, QStringLiteral("rgba(255, 255, 255, 0.8)")),
-                    look::labelTextSheet(14, QStringLiteral("#FFFFFF")), look::labelTextSheet(14, QStringLiteral("#FF5500"))}
+    : ToggleButton(parent)
 {
     setFixedSize(size);
-    look::installPointerRule(this);
     m_label = new QLabel(kChinese, this);
     m_label->setGeometry(12, 8, 56, 20);
-    setLook(combo::Closed);
-}
-
-void CLanguageComboBoxButton::setLook(int which)
-{
-    m_label->setStyleSheet(m_labelSheets[which]);
-    setStyleSheet(m_backgroundSheets[which]);
+    const QString className = QStringLiteral("CLanguageComboBoxButton");
+    setLooks({look::StateSheets(m_label, look::labelTextSheet(14, QStringLiteral("rgba(255, 255, 255, 0.8)")),
+                                look::labelTextSheet(14, QStringLiteral("#FFFFFF")),
+                                look::labelTextSheet(14, QStringLiteral("#FF5500"))),
+              look::StateSheets(this, look::selfImageSheet(className, kButtonDefault),
+                                look::selfImageSheet(className, kButtonHover),
+                                look::selfImageSheet(className, kButtonClicked))});
 }
 
 QString CLanguageComboBoxButton::text() const
@@ -60,42 +53,9 @@ void CLanguageComboBoxButton::setText(const QString &text)
     m_label->setText(text);
 }
 
-void CLanguageComboBoxButton::resetState()
-{
-    m_open = false;
-    setLook(combo::Closed);
-}
-
-bool CLanguageComboBoxButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this && combo::toggleOnPointer(event, m_open, [this](int which) { setLook(which); }))
-        emit signalClicked(m_open);
-    return QWidget::eventFilter(watched, event);
-}
-
-void CLanguageComboBoxButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
-}
-
 CLanguageComboBoxItem::CLanguageComboBoxItem(QString text, QWidget *parent)
-    : QWidget(parent)
-    , m_text(std::move(text))
+    : Row(text, QSize(251, 29), parent)
 {
-    setFixedSize(251, 29);
-    look::installPointerRule(this);
-}
-
-void CLanguageComboBoxItem::setSelected(bool selected)
-{
-    combo::setRowSelected(this, m_state, m_selected, selected);
-}
-
-bool CLanguageComboBoxItem::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this)
-        combo::rowOnPointer(this, event, m_state, m_selected, [this] { emit signalClicked(m_text); });
-    return QWidget::eventFilter(watched, event);
 }
 
 void CLanguageComboBoxItem::paintEvent(QPaintEvent *)
@@ -103,8 +63,7 @@ void CLanguageComboBoxItem::paintEvent(QPaintEvent *)
     QPainter painter(this);
     look::paintStyleSheet(this, painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    const QColor textColour = combo::paintRowState(painter, this, m_state, look::white());
-    combo::paintRowText(painter, QRect(10, 4, 100, 21), m_text, textColour);
+    paintText(painter, QRect(10, 4, 100, 21), paintState(painter, look::white()));
 }
 
 CLanguageComboBoxPopup::CLanguageComboBoxPopup(QWidget *parent)

@@ -5,6 +5,8 @@
 // prompt (CCommonPopupWindow type 6). A different choice is reported with
 // signalItemClicked only after the user confirms the prompt.
 
+#include "CommonWidget/ComboBoxParts.h"
+
 #include <QSize>
 #include <QStringList>
 #include <QVector>
@@ -14,7 +16,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
-class CLanguageComboBoxButton : public QWidget
+class CLanguageComboBoxButton : public kelto::widgets::combo::ToggleButton
 {
     Q_OBJECT
 
@@ -23,48 +25,31 @@ public:
 
     QString text() const;
     void setText(const QString &text);
-    void resetState();
-    bool isOpen() const { return m_open; }
 
 signals:
     void signalClicked(bool open);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked(bool open) override { emit signalClicked(open); }
 
 private:
-    void setLook(int look);
-
-    QString m_backgroundSheets[3];
-    QString m_labelSheets[3];
     QLabel *m_label;
-    bool m_open = false;
 };
 
-class CLanguageComboBoxItem : public QWidget
+// 251 x 29, the text at x 10.
+class CLanguageComboBoxItem : public kelto::widgets::combo::Row
 {
     Q_OBJECT
 
 public:
     CLanguageComboBoxItem(QString text, QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    int state() const { return m_state; }
-
 signals:
     void signalClicked(QString text);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void emitClicked() override { emit signalClicked(text()); }
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_text;
-    int m_state = 0;
-    bool m_selected = false;
 };
 
 class CLanguageComboBoxPopup : public QWidget

@@ -1,7 +1,6 @@
 #include "CommonWidget/CTutorialComboBox.h"
 
 #include "CommonWidget/CCustomScrollBar.h"
-#include "CommonWidget/ComboBoxParts.h"
 #include "CommonWidget/WidgetLook.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/TranslationKeys.h"
@@ -28,11 +27,7 @@ namespace look = kelto::widgets::look;
 namespace combo = kelto::widgets::combo;
 
 CTutorialComboBoxButton::CTutorialComboBoxButton(QWidget *parent)
-    : QWidget(parent)
-    , m_textSheets{look::labelTextSheet(16, QStringLiteral("#6F6F6F")), look::labelTextSheet(16, QStringLiteral("#FFFFFF")),
-                   look::labelTextSheet(16, kAccent)}
-    , m_arrowSheets{look::labelImageSheet(kArrowDefault), look::labelImageSheet(kArrowHover),
-                    look::labelImageSheet(kArrowClicked)}
+    : ToggleButton(parent)
 {
     const QString caption = look::text(KeltoLumra_TutorialComboBtn_Btn_Switch);
     const int a = look::textAdvance(caption, 16);
@@ -41,14 +36,10 @@ CTutorialComboBoxButton::CTutorialComboBoxButton(QWidget *parent)
     m_textLabel->setGeometry(0, 0, a, 24);
     m_arrowLabel = new QLabel(this);
     m_arrowLabel->setGeometry(a + 4, 0, 24, 24);
-    setLook(combo::Closed);
-    look::installPointerRule(this);
-}
-
-void CTutorialComboBoxButton::setLook(int which)
-{
-    m_textLabel->setStyleSheet(m_textSheets[which]);
-    m_arrowLabel->setStyleSheet(m_arrowSheets[which]);
+    setLooks({look::StateSheets(m_textLabel, look::labelTextSheet(16, QStringLiteral("#6F6F6F")),
+                                look::labelTextSheet(16, QStringLiteral("#FFFFFF")), look::labelTextSheet(16, kAccent)),
+              look::StateSheets(m_arrowLabel, look::labelImageSheet(kArrowDefault), look::labelImageSheet(kArrowHover),
+                                look::labelImageSheet(kArrowClicked))});
 }
 
 QString CTutorialComboBoxButton::textSheet() const
@@ -61,45 +52,12 @@ QString CTutorialComboBoxButton::arrowSheet() const
     return m_arrowLabel->styleSheet();
 }
 
-void CTutorialComboBoxButton::resetState()
-{
-    m_open = false;
-    setLook(combo::Closed);
-}
-
-bool CTutorialComboBoxButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this && combo::toggleOnPointer(event, m_open, [this](int which) { setLook(which); }))
-        emit signalClicked(m_open);
-    return QWidget::eventFilter(watched, event);
-}
-
-void CTutorialComboBoxButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
-}
-
 CTutorialComboBoxItem::CTutorialComboBoxItem(QString text, QByteArray iconData, QWidget *parent)
-    : QWidget(parent)
-    , m_text(std::move(text))
+    : Row(text, QSize(171, 28), parent)
     , m_iconData(std::move(iconData))
 {
-    setFixedSize(171, 28);
     if (!m_iconData.isEmpty())
         m_icon.loadFromData(m_iconData);
-    look::installPointerRule(this);
-}
-
-void CTutorialComboBoxItem::setSelected(bool selected)
-{
-    combo::setRowSelected(this, m_state, m_selected, selected);
-}
-
-bool CTutorialComboBoxItem::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this)
-        combo::rowOnPointer(this, event, m_state, m_selected, [this] { emit signalClicked(m_text); });
-    return QWidget::eventFilter(watched, event);
 }
 
 void CTutorialComboBoxItem::paintEvent(QPaintEvent *)
@@ -108,7 +66,7 @@ void CTutorialComboBoxItem::paintEvent(QPaintEvent *)
     look::paintStyleSheet(this, painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 
-    const QColor textColour = combo::paintRowState(painter, this, m_state, QColor(kAccent));
+    const QColor textColour = paintState(painter, QColor(kAccent));
 
     if (!m_icon.isNull()) {
         const double dpr = devicePixelRatioF();
@@ -121,7 +79,7 @@ void CTutorialComboBoxItem::paintEvent(QPaintEvent *)
                            scaled);
     }
 
-    combo::paintRowText(painter, QRect(43, 4, 100, 21), m_text, textColour);
+    paintText(painter, QRect(43, 4, 100, 21), textColour);
 }
 
 CTutorialComboBoxPopup::CTutorialComboBoxPopup(QStringList names, QVector<QByteArray> icons, QWidget *parent)

@@ -5,6 +5,8 @@
 // visible rows that scrolls beyond (CTutorialComboBoxPopup), and one painted
 // row per product (CTutorialComboBoxItem). The page wires them together.
 
+#include "CommonWidget/ComboBoxParts.h"
+
 #include <QByteArray>
 #include <QPixmap>
 #include <QStringList>
@@ -18,15 +20,13 @@ namespace kelto::widgets {
 class CDpiPixmapWidget;
 }
 
-class CTutorialComboBoxButton : public QWidget
+class CTutorialComboBoxButton : public kelto::widgets::combo::ToggleButton
 {
     Q_OBJECT
 
 public:
     explicit CTutorialComboBoxButton(QWidget *parent = nullptr);
 
-    void resetState();
-    bool isOpen() const { return m_open; }
     QString textSheet() const;
     QString arrowSheet() const;
 
@@ -34,45 +34,33 @@ signals:
     void signalClicked(bool open);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    void emitClicked(bool open) override { emit signalClicked(open); }
 
 private:
-    void setLook(int look);
-
-    QString m_textSheets[3];
-    QString m_arrowSheets[3];
     QLabel *m_textLabel;
     QLabel *m_arrowLabel;
-    bool m_open = false;
 };
 
-class CTutorialComboBoxItem : public QWidget
+// 171 x 28; the icon, when its data decodes, is drawn 28 px square at x 7.
+class CTutorialComboBoxItem : public kelto::widgets::combo::Row
 {
     Q_OBJECT
 
 public:
     CTutorialComboBoxItem(QString text, QByteArray iconData, QWidget *parent = nullptr);
 
-    QString text() const { return m_text; }
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-    int state() const { return m_state; }
     bool hasIcon() const { return !m_icon.isNull(); }
 
 signals:
     void signalClicked(QString text);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void emitClicked() override { emit signalClicked(text()); }
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QPixmap m_icon;
-    QString m_text;
     QByteArray m_iconData;
-    int m_state = 0;
-    bool m_selected = false;
 };
 
 class CTutorialComboBoxPopup : public QWidget

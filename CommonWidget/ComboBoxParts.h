@@ -1,16 +1,19 @@
 #pragma once
 
-// What the combo boxes (tutorial and language) share: the opening button's
-// toggle, the rows' hover and selection rule, and the borderless list inside
-// its scroll area. The classes themselves stay apart; they call these.
+// What the combo boxes (tutorial and language) share: the base of their
+// opening buttons, the base of their rows, and the borderless list inside its
+// scroll area. Each class keeps its own signalClicked; the bases call
+// emitClicked, where the class emits it.
 
-#include "CommonWidget/WidgetLook.h"
+#include "CommonWidget/PointerCycle.h"
 
-#include <QColor>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
+#include <vector>
+
+class QColor;
 class QEvent;
 class QMargins;
 class QPainter;
@@ -20,69 +23,78 @@ class QVBoxLayout;
 
 namespace kelto::widgets::combo {
 
-// The opening button's three looks.
-enum ButtonLook { Closed = 0, Hover = 1, Open = 2 };
-
-// The opening button's pointer rule: hover changes the look only while closed;
-// a left press shows the other look and flips open. Returns true after a press,
-// when the caller emits signalClicked(open).
-template <typename SetLook>
-bool toggleOnPointer(const QEvent *event, bool &open, SetLook setLook)
+// The opening button: hover changes the look only while closed; a left press
+// shows the other look, flips open and reports the new value. No event is
+// consumed. It paints by the style-sheet paint rule.
+class ToggleButton : public QWidget
 {
-    switch (look::pointerEvent(event)) {
-    case look::PointerEvent::HoverEnter:
-        if (!open)
-            setLook(Hover);
-        return false;
-    case look::PointerEvent::HoverLeave:
-        if (!open)
-            setLook(Closed);
-        return false;
-    case look::PointerEvent::Press:
-        setLook(open ? Closed : Open);
-        open = !open;
-        return true;
-    default:
-        return false;
-    }
-}
+    Q_OBJECT
 
-// Row states: 0 normal, 1 hover, 2 selected.
-void setRowSelected(QWidget *row, int &state, bool &selected, bool value);
+public:
+    enum Look { Closed = 0, Hover = 1, Open = 2 };
 
-// A row's pointer rule: hover shows only on a row that is not selected; a left
-// press selects it (again, when it already is), reports it through emitClicked
-// and then shows it selected.
-template <typename EmitClicked>
-void rowOnPointer(QWidget *row, const QEvent *event, int &state, bool &selected, EmitClicked emitClicked)
+    // Closed look, not open; no signal.
+    void resetState();
+    bool isOpen() const { return m_open; }
+
+protected:
+    explicit ToggleButton(QWidget *parent);
+
+    // The closed, hover and open sheets of the button's parts (its labels or
+    // the button itself), put on in this order; shows the closed look.
+    void setLooks(std::vector<look::StateSheets> parts);
+    virtual void emitClicked(bool open) = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setLook(int which);
+
+    std::vector<look::StateSheets> m_parts;
+    bool m_open = false;
+};
+
+// A row of the list, with states 0 normal, 1 hover, 2 selected. Hover shows
+// only on a row that is not selected; a left press selects it (again, when it
+// already is), reports it and then shows it selected. A row never deselects
+// the others: the popup does that with selectByText.
+class Row : public QWidget
 {
-    const look::PointerEvent kind = look::pointerEvent(event);
-    if (kind == look::PointerEvent::HoverEnter || kind == look::PointerEvent::HoverLeave) {
-        if (!selected) {
-            state = kind == look::PointerEvent::HoverEnter ? 1 : 0;
-            row->update();
-        }
-    } else if (kind == look::PointerEvent::Press) {
-        selected = true;
-        emitClicked();
-        state = 2;
-        row->update();
-    }
-}
+    Q_OBJECT
 
-// A row's paint, after its style sheet: the fill and the left line of its
-// state (hover white at alpha 25; selected the selection colour at alpha 25
-// with a 2-px line of it along the left edge). Returns the text colour: white
-// at alpha 153 at rest, white on hover, the selection colour when selected.
-QColor paintRowState(QPainter &painter, const QWidget *row, int state, const QColor &selection);
-// The row's text: left-aligned, vertically centred, 14 px.
-void paintRowText(QPainter &painter, const QRect &area, const QString &text, const QColor &colour);
+public:
+    QString text() const { return m_text; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    int state() const { return m_state; }
+
+protected:
+    Row(const QString &text, const QSize &size, QWidget *parent);
+
+    virtual void emitClicked() = 0;
+
+    // After the row's style sheet: the fill and the left line of its state
+    // (hover white at alpha 25; selected the selection colour at alpha 25 with
+    // a 2-px line of it along the left edge). Returns the text colour: white at
+    // alpha 153 at rest, white on hover, the selection colour when selected.
+    QColor paintState(QPainter &painter, const QColor &selection) const;
+    // The text: left-aligned, vertically centred, 14 px.
+    void paintText(QPainter &painter, const QRect &area, const QColor &colour) const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_text;
+    int m_state = 0;
+    bool m_selected = false;
+};
 
 // Exactly the rows whose text is name look selected.
-template <typename Row>
-void selectByText(const QVector<Row *> &rows, const QString &name)
+template <typename RowType>
+void selectByText(const QVector<RowType *> &rows, const QString &name)
 {
-    for (Row *row : rows)
+    for (RowType *row : rows)
         row->setSelected(row->text() == name);
 }
 
@@ -93,4 +105,3 @@ void selectByText(const QVector<Row *> &rows, const QString &name)
 QVBoxLayout *setUpList(QScrollArea *area, QWidget *container, int spacing, const QMargins &margins);
 
 } // namespace kelto::widgets::combo
-
