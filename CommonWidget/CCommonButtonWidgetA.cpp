@@ -8,8 +8,7 @@ CCommonButtonWidgetA::CCommonButtonWidgetA(const QSize &size, const QString &tex
     : ChamferedButton({{{look::white(25), look::white(76), QColor(255, 85, 0, 76)},
                         {look::white(153), look::white(), QColor(255, 85, 0, 255)}},
                        12, 6},
-                      ClickOn::Press, AfterRelease::Keep, parent)
-    , m_text(text)
+                      ClickOn::Press, AfterRelease::Keep, parent, text)
 {
     setFixedSize(size);
 }

@@ -15,8 +15,4 @@ signals:
 
 protected:
     void emitClicked() override { emit signalClicked(); }
-    void paintContent(QPainter &painter) override { drawText(painter, rect(), m_text); }
-
-private:
-    QString m_text;
 };

@@ -27,9 +27,11 @@ COkCancelButton::COkCancelButton(int type, const QSize &size, QWidget *parent)
     setFixedSize(size);
 }
 
-void COkCancelButton::paintContent(QPainter &painter)
+QString COkCancelButton::paintedText() const
 {
-    if (m_type == kConfirm || m_type == kCancel)
-        drawText(painter, rect(),
-                 look::text(m_type == kConfirm ? KeltoLumra_OkCancelBtn_Btn_Confirm : KeltoLumra_OkCancelBtn_Btn_Cancel));
+    if (m_type == kConfirm)
+        return look::text(KeltoLumra_OkCancelBtn_Btn_Confirm);
+    if (m_type == kCancel)
+        return look::text(KeltoLumra_OkCancelBtn_Btn_Cancel);
+    return QString();
 }

@@ -17,7 +17,7 @@ signals:
 
 protected:
     void emitClicked() override { emit signalClicked(); }
-    void paintContent(QPainter &painter) override;
+    QString paintedText() const override;
 
 private:
     int m_type;

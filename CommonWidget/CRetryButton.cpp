@@ -32,9 +32,18 @@ void CRetryButton::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this]() { updateSize(); });
 }
 
-void CRetryButton::paintContent(QPainter &painter)
+QString CRetryButton::paintedText() const
+{
+    return look::text(KeltoLumra_RetryBtn_Btn_Retry);
+}
+
+QRect CRetryButton::textRect() const
+{
+    return m_layout.textRect(width(), m_textWidth);
+}
+
+void CRetryButton::paintIcon(QPainter &painter)
 {
     if (!m_icon.isNull())
         painter.drawPixmap(m_layout.iconRect(), m_icon);
-    drawText(painter, m_layout.textRect(width(), m_textWidth), look::text(KeltoLumra_RetryBtn_Btn_Retry));
 }

@@ -18,7 +18,9 @@ signals:
 
 protected:
     void emitClicked() override { emit signalClicked(); }
-    void paintContent(QPainter &painter) override;
+    QString paintedText() const override;
+    QRect textRect() const override;
+    void paintIcon(QPainter &painter) override;
     void showEvent(QShowEvent *event) override;
 
 private:

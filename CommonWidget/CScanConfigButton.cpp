@@ -24,7 +24,12 @@ CScanConfigButton::CScanConfigButton(QWidget *parent)
     setFixedSize(m_layout.width(m_textWidth), m_height);
 }
 
-void CScanConfigButton::paintContent(QPainter &painter)
+QString CScanConfigButton::paintedText() const
 {
-    drawText(painter, m_layout.textRect(width(), m_textWidth), look::text(KeltoLumra_ScanConfigBtn_Btn_ScanConfig));
+    return look::text(KeltoLumra_ScanConfigBtn_Btn_ScanConfig);
+}
+
+QRect CScanConfigButton::textRect() const
+{
+    return m_layout.textRect(width(), m_textWidth);
 }

@@ -19,7 +19,8 @@ signals:
 
 protected:
     void emitClicked() override { emit signalClicked(); }
-    void paintContent(QPainter &painter) override;
+    QString paintedText() const override;
+    QRect textRect() const override;
 
 private:
     const int m_height = 32;

@@ -30,9 +30,8 @@ QColor CSubmitButton::textColour(int state) const
     return state == kSubmitting ? look::white(102) : ChamferedButton::textColour(state);
 }
 
-void CSubmitButton::paintContent(QPainter &painter)
+QString CSubmitButton::paintedText() const
 {
-    drawText(painter, rect(),
-             look::text(pointerState() == kSubmitting ? KeltoLumra_SubmitBtn_Btn_Submitting
-                                                      : KeltoLumra_SubmitBtn_Btn_Submit));
+    return look::text(pointerState() == kSubmitting ? KeltoLumra_SubmitBtn_Btn_Submitting
+                                                    : KeltoLumra_SubmitBtn_Btn_Submit);
 }

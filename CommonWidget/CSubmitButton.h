@@ -20,5 +20,5 @@ protected:
     void emitClicked() override { emit signalClicked(); }
     QColor fill(int state) const override;
     QColor textColour(int state) const override;
-    void paintContent(QPainter &painter) override;
+    QString paintedText() const override;
 };

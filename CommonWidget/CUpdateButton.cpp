@@ -18,15 +18,14 @@ ChamferedButton::Look lookOf(int type)
 } // namespace
 
 CUpdateButton::CUpdateButton(int type, const QString &text, QWidget *parent)
-    : ChamferedButton(lookOf(type), ClickOn::Release, AfterRelease::Hover, parent)
+    : ChamferedButton(lookOf(type), ClickOn::Release, AfterRelease::Hover, parent, text)
     , m_type(type)
-    , m_text(text)
     , m_margin(GlobalI18n::instance()->language() == 0 ? 28 : 18)
 {
-    setFixedSize(look::textBoundingWidth(m_text, kFontSize) + 2 * m_margin + 4, m_height);
+    setFixedSize(look::textBoundingWidth(text, kFontSize) + 2 * m_margin + 4, m_height);
 }
 
-void CUpdateButton::paintContent(QPainter &painter)
+QRect CUpdateButton::textRect() const
 {
-    drawText(painter, rect().adjusted(m_margin, 0, -m_margin, 0), m_text);
+    return rect().adjusted(m_margin, 0, -m_margin, 0);
 }

@@ -18,11 +18,10 @@ signals:
 
 protected:
     void emitClicked() override { emit signalClicked(); }
-    void paintContent(QPainter &painter) override;
+    QRect textRect() const override;
 
 private:
     int m_type;
-    QString m_text;
     int m_margin;
     const int m_height = 36;
 };

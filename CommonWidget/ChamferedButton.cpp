@@ -4,9 +4,11 @@
 
 namespace kelto::widgets {
 
-ChamferedButton::ChamferedButton(const Look &look, ClickOn clickOn, AfterRelease afterRelease, QWidget *parent)
+ChamferedButton::ChamferedButton(const Look &look, ClickOn clickOn, AfterRelease afterRelease, QWidget *parent,
+                                 const QString &text)
     : PointerButton(clickOn, afterRelease, parent)
     , m_look(look)
+    , m_text(text)
 {
 }
 
@@ -18,11 +20,6 @@ QColor ChamferedButton::fill(int state) const
 QColor ChamferedButton::textColour(int state) const
 {
     return m_look.colours.text[state];
-}
-
-void ChamferedButton::drawText(QPainter &painter, const QRect &rect, const QString &text) const
-{
-    look::drawCentredText(painter, rect, text, textColour(pointerState()), m_look.fontSize);
 }
 
 void ChamferedButton::paintEvent(QPaintEvent *)
@@ -39,7 +36,10 @@ void ChamferedButton::paintEvent(QPaintEvent *)
     case Shape::None:
         break;
     }
-    paintContent(painter);
+    paintIcon(painter);
+    const QString text = paintedText();
+    if (!text.isEmpty())
+        look::drawCentredText(painter, textRect(), text, textColour(pointerState()), m_look.fontSize);
 }
 
 } // namespace kelto::widgets

@@ -2,8 +2,8 @@
 
 // The base of the chamfered painted buttons. Every paint follows the family
 // rule: the button's own style sheet, the three render hints, the shape
-// filled in the colour of the pointer state, then what the class draws on top
-// (paintContent), usually drawText.
+// filled in the colour of the pointer state, an icon where the class has one,
+// and the text centred in the text rectangle, in the state's text colour.
 
 #include "CommonWidget/ButtonPaint.h"
 #include "CommonWidget/PointerButton.h"
@@ -29,19 +29,24 @@ public:
     };
 
 protected:
-    ChamferedButton(const Look &look, ClickOn clickOn, AfterRelease afterRelease, QWidget *parent);
+    // text: the owner's text, painted unless paintedText says otherwise.
+    ChamferedButton(const Look &look, ClickOn clickOn, AfterRelease afterRelease, QWidget *parent,
+                    const QString &text = QString());
 
     // Colours of a pointer state; a class with states of its own adds them.
     virtual QColor fill(int state) const;
     virtual QColor textColour(int state) const;
-    virtual void paintContent(QPainter &) {}
-    // The text centred in rect, in the current state's colour and the look's font.
-    void drawText(QPainter &painter, const QRect &rect, const QString &text) const;
+    // An empty text paints none. Classes with a text of their own translate
+    // it here, anew in every paint.
+    virtual QString paintedText() const { return m_text; }
+    virtual QRect textRect() const { return rect(); }
+    virtual void paintIcon(QPainter &) {}
 
     void paintEvent(QPaintEvent *event) override;
 
 private:
     const Look m_look;
+    const QString m_text;
 };
 
 } // namespace kelto::widgets

@@ -140,6 +140,44 @@ private slots:
         QVERIFY(pixel(image, 1, w->height() - 2).alpha() > 0);
     }
 
+    // Each class keeps its own shape over the shared paint: the length of the
+    // cut corner (the first fully filled row of the left column), and whether
+    // the right and bottom edges stand one pixel in (QRect's right()/bottom()).
+    void shapesKeepTheirClass_data()
+    {
+        QTest::addColumn<Factory>("make");
+        QTest::addColumn<int>("chamfer");
+        QTest::addColumn<bool>("inner");
+        QTest::newRow("COkCancelButton") << Factory([] { return new COkCancelButton(1, QSize(80, 36)); }) << 7 << false;
+        QTest::newRow("CUpdateButton") << Factory([] { return new CUpdateButton(0, "Later"); }) << 7 << true;
+        QTest::newRow("CSubmitButton") << Factory([] { return new CSubmitButton; }) << 7 << false;
+        QTest::newRow("CRefreshButton") << Factory([] { return new CRefreshButton; }) << 7 << false;
+        QTest::newRow("CSupportDeviceButton") << Factory([] { return new CSupportDeviceButton; }) << 7 << false;
+        QTest::newRow("CRetryButton") << Factory([] { return new CRetryButton; }) << 7 << false;
+        QTest::newRow("CScanConfigButton") << Factory([] { return new CScanConfigButton; }) << 7 << false;
+        QTest::newRow("CCommonButtonWidgetA")
+            << Factory([] { return new CCommonButtonWidgetA(QSize(96, 28), "Sign in"); }) << 6 << false;
+    }
+
+    void shapesKeepTheirClass()
+    {
+        QFETCH(Factory, make);
+        QFETCH(int, chamfer);
+        QFETCH(bool, inner);
+        std::unique_ptr<QWidget> w(make());
+        const QImage image = render(w.get());
+        const QPoint probe = fillProbe(w.get());
+        const int full = pixel(image, probe.x(), probe.y()).alpha();
+        QVERIFY(full > 0);
+        int firstFull = -1;
+        for (int y = 0; y < w->height() && firstFull < 0; ++y)
+            if (pixel(image, 0, y).alpha() * 10 >= full * 9)
+                firstFull = y;
+        QCOMPARE(firstFull, chamfer);
+        QCOMPARE(pixel(image, 3, w->height() - 1).alpha() == 0, inner);
+        QCOMPARE(pixel(image, w->width() - 1, w->height() / 2).alpha() == 0, inner);
+    }
+
     void supportDeviceReset()
     {
         CSupportDeviceButton b;

@@ -86,6 +86,46 @@ private slots:
         QTRY_COMPARE(popup.scrollArea()->verticalScrollBar()->maximum() > 0, scrolls);
     }
 
+    // The two row classes share their pointer rule and paint; each keeps its
+    // own size and selection colour (fill at alpha 25, full along the left edge).
+    void rowsKeepTheirOwnLook_data()
+    {
+        QTest::addColumn<bool>("tutorial");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("selection");
+        QTest::newRow("tutorial") << true << QSize(171, 28) << QColor("#FF5500");
+        QTest::newRow("language") << false << QSize(251, 29) << QColor(Qt::white);
+    }
+
+    void rowsKeepTheirOwnLook()
+    {
+        QFETCH(bool, tutorial);
+        QFETCH(QSize, size);
+        QFETCH(QColor, selection);
+        std::unique_ptr<QWidget> row;
+        if (tutorial) {
+            auto *item = new CTutorialComboBoxItem("A", {});
+            item->setSelected(true);
+            row.reset(item);
+        } else {
+            auto *item = new CLanguageComboBoxItem("A");
+            item->setSelected(true);
+            row.reset(item);
+        }
+        QCOMPARE(row->size(), size);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        row->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        QColor tint(selection);
+        tint.setAlpha(25);
+        const auto near = [](const QColor &a, const QColor &b) {
+            return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 &&
+                   qAbs(a.blue() - b.blue()) <= 3 && qAbs(a.alpha() - b.alpha()) <= 3;
+        };
+        QVERIFY(near(image.pixelColor(size.width() - 3, 2), tint));
+        QVERIFY(near(image.pixelColor(0, size.height() / 2), selection));
+    }
+
     void tutorialItemsSelectAndHover()
     {
         CTutorialComboBoxPopup popup({"A", "B", "C"}, {{}, {}, {}});
