@@ -7,42 +7,26 @@
 namespace look = kelto::widgets::look;
 
 CSystemOptionButton::CSystemOptionButton(const QSize &size, const QString &text, QWidget *parent)
-    : QWidget(parent)
+    : CheckBoxButton(parent)
     , m_textSheet(look::labelTextSheet(16, QString::fromLatin1(look::kWhite)))
     , m_textRects{{24, QRect(40, 0, 476, 24)}, {20, QRect(28, 0, 80, 20)}}
     , m_boxRects{{24, QRect(0, 0, 24, 24)}, {20, QRect(0, 0, 20, 20)}}
     , m_textLabel(new QLabel(text, this))
-    , m_boxLabel(new QLabel(this))
-    , m_box(this, m_boxLabel)
 {
     setFixedSize(size);
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textLabel->setStyleSheet(m_textSheet);
     // An unknown height finds no rectangle: an empty label shows nothing.
     m_textLabel->setGeometry(m_textRects.value(size.height(), QRect(0, 0, 0, 0)));
-    m_boxLabel->setGeometry(m_boxRects.value(size.height(), QRect(0, 0, 0, 0)));
-    look::installPointerRule(this);
+    boxLabel()->setGeometry(m_boxRects.value(size.height(), QRect(0, 0, 0, 0)));
 }
 
 void CSystemOptionButton::check()
 {
-    m_box.setChecked(true);
+    box().setChecked(true);
 }
 
 void CSystemOptionButton::uncheck()
 {
-    m_box.setChecked(false);
-}
-
-bool CSystemOptionButton::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool result = QWidget::eventFilter(watched, event);
-    if (m_box.handle(watched, event))
-        emit signalClicked(m_box.checked());
-    return result;
-}
-
-void CSystemOptionButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
+    box().setChecked(false);
 }

@@ -31,6 +31,9 @@ public:
     // True when the event is the click; checked() is then the new value.
     bool handle(const QObject *watched, const QEvent *event);
 
+    // For other labels that exist only after the box.
+    void setShow(Show show) { m_show = std::move(show); }
+
     bool checked() const { return m_checked; }
     // The selected or the default look; no click.
     void setChecked(bool checked);
