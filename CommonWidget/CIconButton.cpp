@@ -57,18 +57,16 @@ QStringList imagePaths()
 } // namespace
 
 CIconButton::CIconButton(int iconType, const QSize &size, QWidget *parent)
-    : QWidget(parent)
+    : PointerButton(ClickOn::Press, AfterRelease::Normal, parent)
     , m_type(iconType)
     , m_label(new QLabel(this))
-    , m_pointer(this, look::PointerCycle::ClickOn::Press, look::PointerCycle::AfterRelease::Normal,
-                [this](int state) { m_label->setStyleSheet(sheet(m_type, state)); })
 {
+    pointer().setShow([this](int state) { m_label->setStyleSheet(sheet(m_type, state)); });
     for (const QString &path : imagePaths())
         m_sheets << look::labelImageSheet(path);
     setFixedSize(size);
     m_label->setGeometry(rect());
     m_label->setStyleSheet(sheet(m_type, Default));
-    look::installPointerRule(this);
 }
 
 QString CIconButton::sheet(int type, int lookIndex) const
@@ -95,20 +93,16 @@ void CIconButton::setWechatClickedStyle()
 
 bool CIconButton::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool result = QWidget::eventFilter(watched, event);
-    if (watched != this || m_type == kWechat)
+    // WeChat's look is its owner's.
+    if (m_type == kWechat)
+        return QWidget::eventFilter(watched, event);
+    const bool result = PointerButton::eventFilter(watched, event);
+    if (watched != this)
         return result;
-    if (m_pointer.handle(watched, event))
-        emit signalClicked(m_type);
-    const look::PointerEvent pointer = look::pointerEvent(event);
-    if (pointer == look::PointerEvent::HoverEnter)
+    const look::PointerEvent kind = look::pointerEvent(event);
+    if (kind == look::PointerEvent::HoverEnter)
         setCursor(Qt::PointingHandCursor);
-    else if (pointer == look::PointerEvent::HoverLeave)
+    else if (kind == look::PointerEvent::HoverLeave)
         setCursor(Qt::ArrowCursor);
     return result;
-}
-
-void CIconButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "CommonWidget/PointerCycle.h"
+#include "CommonWidget/PointerButton.h"
 
 #include <QStringList>
-#include <QWidget>
 
 class QLabel;
 
 // Social-link icon of the settings page. The type (0..11) picks the images
 // and is what the left press reports. Type 3 (WeChat) ignores every event:
 // its owner drives its look through the three WeChat operations.
-class CIconButton : public QWidget
+class CIconButton : public kelto::widgets::PointerButton
 {
     Q_OBJECT
 public:
@@ -24,8 +23,8 @@ signals:
     void signalClicked(int iconType);
 
 protected:
+    void emitClicked() override { emit signalClicked(m_type); }
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Entry 3 * type + look, look 0 default, 1 hover, 2 clicked; an unknown
@@ -35,5 +34,4 @@ private:
     QStringList m_sheets;
     int m_type;
     QLabel *m_label;
-    kelto::widgets::look::PointerCycle m_pointer;
 };
