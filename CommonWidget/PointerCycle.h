@@ -2,9 +2,9 @@
 
 // The pointer state that a button takes its look from (0 normal, 1 hover,
 // 2 pressed), moved by the events of the pointer rule (WidgetLook.h). A
-// button keeps one, passes it what its own eventFilter sees and emits its
-// own signalClicked when handle() answers true, so every class keeps its own
-// signal, its arguments and its emit point.
+// button (PointerButton) passes it what its own eventFilter sees and emits
+// its own signalClicked when handle() answers true, so every class keeps its
+// own signal, its arguments and its emit point.
 
 #include <QString>
 
