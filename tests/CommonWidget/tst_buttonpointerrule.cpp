@@ -132,6 +132,21 @@ private slots:
         QCOMPARE(render(w.get()), look);
     }
 
+    // Shared bases add no signal of their own: above QWidget each button
+    // declares exactly one, its signalClicked.
+    void oneSignalAboveQWidget_data() { classes(); }
+    void oneSignalAboveQWidget()
+    {
+        QFETCH(Factory, make);
+        std::unique_ptr<QWidget> w(make());
+        const QMetaObject *meta = w->metaObject();
+        QStringList signalNames;
+        for (int i = QWidget::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                signalNames << QString::fromLatin1(meta->method(i).name());
+        QCOMPARE(signalNames, QStringList{"signalClicked"});
+    }
+
     void everyEventReachesTheWidgetAndItsParent_data() { classes(); }
     void everyEventReachesTheWidgetAndItsParent()
     {
