@@ -299,7 +299,9 @@ private slots:
         QCOMPARE(storedLanguage(), QStringLiteral("en_US"));
         // deleteInstance forgets the forced language; the stored choice remains.
         GlobalI18n::deleteInstance();
-        writeLanguageIni("zh_CN");
+        // Another length than the file QSettings just wrote: its cache takes a
+        // file of the same size and time stamp for unchanged.
+        writeLanguageIni("zh_CN  ");
         QCOMPARE(GlobalI18n::instance()->language(), 0);
     }
 
