@@ -140,11 +140,11 @@ QByteArray XdbSearcher::search(const QByteArray &ip) const
     const quint32 row = addr >> 24;
     const quint32 col = (addr >> 16) & 0xFF;
     quint64 first = 0;
-    quint64 end = 0;
-    if (!vectorEntry(row * kVectorCols + col, &first, &end))
+    quint64 pastLast = 0;
+    if (!vectorEntry(row * kVectorCols + col, &first, &pastLast))
         return {};
     qint64 lo = 0;
-    qint64 hi = qint64(end - first) / kSegmentSize - 1;
+    qint64 hi = qint64(pastLast - first) / kSegmentSize - 1;
     while (lo <= hi) {
         const qint64 mid = (lo + hi) / 2;
         const quint32 seg = quint32(first + quint64(mid) * kSegmentSize);
