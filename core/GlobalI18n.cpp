@@ -78,9 +78,20 @@ GlobalI18n::GlobalI18n()
     m_appVersion = AppConstants::kAppVersion;
 
     m_language = chooseLanguage();
-    if (!loadTranslations(m_language) && m_language != 0) {
+    bool loaded = loadTranslations(m_language);
+    if (!loaded && m_language != 0) {
         qWarning().noquote() << "当前语言翻译文件缺失，降级加载中文";
-        loadTranslations(0);
+        loaded = loadTranslations(0);
+    }
+    // Until a pack has been downloaded (a first start, or a start without the
+    // translation server), the texts that ship with the program stand in, so
+    // no widget shows its key. A downloaded pack always wins.
+    if (!loaded) {
+        const TranslationPack builtIn = readTranslationPack(builtInTranslationPath(m_language));
+        if (builtIn.valid) {
+            qDebug().noquote() << "未找到已下载的翻译包，使用内置翻译:" << languageCode(m_language);
+            m_table = builtIn.texts;
+        }
     }
 
     if (!m_updateInProgress) {
@@ -127,6 +138,12 @@ QString GlobalI18n::translationFilePath(int index)
 {
     return kelto::platform::applicationDirPath() + QStringLiteral("/translations/keltolumra_")
            + languageCode(index) + QStringLiteral(".json");
+}
+
+QString GlobalI18n::builtInTranslationPath(int index)
+{
+    return QStringLiteral(":/resource/json/i18n/keltolumra_") + languageCode(index)
+           + QStringLiteral(".json");
 }
 
 QString GlobalI18n::languageIniPath()

@@ -14,7 +14,8 @@ class QUrl;
 
 // The process-wide language and translation service. On creation it picks
 // the interface language (command line, then config/language.ini, then the
-// system language), loads that language's pack from `translations` and starts
+// system language), loads that language's pack from `translations` (or, when
+// no pack was downloaded yet, the one built into the program) and starts
 // one check for newer packs on the translation server. The language and the
 // table are fixed for the life of the instance: a new choice or a downloaded
 // pack takes effect at the next start. GUI thread only.
@@ -38,6 +39,8 @@ public:
     bool setLanguage(int index, QString &error);
 
     static QString translationFilePath(int index);
+    // The pack that ships with the program, used while no pack was downloaded.
+    static QString builtInTranslationPath(int index);
     static TranslationPack readTranslationPack(const QString &path);
     static bool ensureTranslationDir(QString &error);
     static QString languageIniPath();

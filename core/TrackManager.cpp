@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +38,9 @@ constexpr char kIdsProperty[] = "track_ids";
 constexpr char kTimezone[] = "+08:00";
 constexpr qint64 kDayMs = 86400000;
 constexpr int kDefaultUploadTimeoutMs = 10000;
+// SQLite's result codes for a file that is not, or no longer, a sound database.
+constexpr char kSqliteCorrupt[] = "11";
+constexpr char kSqliteNotADb[] = "26";
 
 constexpr char kCreateSql[] =
     "CREATE TABLE IF NOT EXISTS track_events (\n"
@@ -167,16 +171,67 @@ TrackManager::~TrackManager()
 
 void TrackManager::openDatabase()
 {
-    if (!m_db.open()) {
-        qWarning() << "TrackManager db open failed:" << m_db.lastError().text();
+    QString damage;
+    if (openCache(damage) || damage.isEmpty())
+        return;
+    // A damaged cache would switch analytics off for every later run: keep the
+    // file for inspection under another name and start an empty one.
+    m_db.close();
+    const QString path = m_db.databaseName();
+    const QString aside = path + ".damaged-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss-zzz");
+    if (!QFile::rename(path, aside)) {
+        qWarning().noquote() << "[Track] cache damaged (" + damage + "), cannot move it aside:" << path;
         return;
     }
+    // SQLite would apply a leftover journal of the old file to the new one.
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        if (QFileInfo::exists(path + suffix))
+            QFile::rename(path + suffix, aside + suffix);
+    }
+    qWarning().noquote() << "[Track] cache damaged (" + damage + "), moved aside to" << aside
+                         << "; starting a fresh cache";
+    openCache(damage);
+}
+
+bool TrackManager::openCache(QString &damage)
+{
+    damage.clear();
+    if (!m_db.open()) {
+        qWarning() << "TrackManager db open failed:" << m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery check(m_db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        const QString code = check.lastError().nativeErrorCode();
+        if (code == QLatin1String(kSqliteCorrupt) || code == QLatin1String(kSqliteNotADb))
+            damage = check.lastError().text();
+        else
+            qWarning() << "TrackManager db open failed:" << check.lastError().text();
+        return false;
+    }
+    const QString verdict = check.next() ? check.value(0).toString() : QString();
+    if (verdict != QLatin1String("ok")) {
+        damage = verdict.isEmpty() ? QStringLiteral("integrity check gave no answer") : verdict;
+        return false;
+    }
+    check.finish();
     QSqlQuery create(m_db);
     if (!create.exec(QString::fromLatin1(kCreateSql))) {
         qWarning() << "TrackManager create table failed:" << create.lastError().text();
-        return;
+        return false;
+    }
+    QSqlQuery columns(m_db);
+    QStringList names;
+    if (columns.exec(QStringLiteral("PRAGMA table_info(track_events)"))) {
+        while (columns.next())
+            names.append(columns.value(1).toString());
+    }
+    if (names != QStringList{"id", "ts_ms", "json_text"}) {
+        damage = "track_events has the columns " + names.join(',');
+        return false;
     }
     m_dbReady = true;
+    return true;
 }
 
 QString TrackManager::reportUrl() const
@@ -325,20 +380,34 @@ QList<PendingTrackEvent> TrackManager::loadPendingBatch(int limit)
     QList<PendingTrackEvent> batch;
     if (!m_dbReady)
         return batch;
-    QSqlQuery load(m_db);
-    load.prepare(QString::fromLatin1(kLoadSql));
-    load.bindValue(":limit", limit);
-    if (!load.exec()) {
-        qWarning() << "TrackManager load pending failed:" << load.lastError().text();
-        return {};
+    // A row that is not a JSON object can never be sent; left in place it
+    // would take a place of every batch until it ages out, so it goes now and
+    // the batch is read again.
+    for (;;) {
+        batch.clear();
+        QList<qint64> unreadable;
+        QSqlQuery load(m_db);
+        load.prepare(QString::fromLatin1(kLoadSql));
+        load.bindValue(":limit", limit);
+        if (!load.exec()) {
+            qWarning() << "TrackManager load pending failed:" << load.lastError().text();
+            return {};
+        }
+        while (load.next()) {
+            const qint64 id = load.value(0).toLongLong();
+            const QJsonDocument doc = QJsonDocument::fromJson(load.value(1).toByteArray());
+            if (doc.isObject())
+                batch.append(PendingTrackEvent{id, doc.object()});
+            else
+                unreadable.append(id);
+        }
+        if (unreadable.isEmpty())
+            return batch;
+        qWarning().noquote().nospace() << "[Track] drop " << unreadable.size()
+                                       << " cached records that are not JSON objects";
+        if (!deleteUploaded(unreadable))
+            return batch;
     }
-    while (load.next()) {
-        const qint64 id = load.value(0).toLongLong();
-        const QJsonDocument doc = QJsonDocument::fromJson(load.value(1).toByteArray());
-        if (doc.isObject())
-            batch.append(PendingTrackEvent{id, doc.object()});
-    }
-    return batch;
 }
 
 void TrackManager::uploadBatch(const QList<PendingTrackEvent> &batch)
@@ -380,25 +449,34 @@ void TrackManager::onNetworkReplyFinished(QNetworkReply *reply)
     }
     if (ids.isEmpty())
         return;
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning().noquote().nospace() << "[Track] upload network error: " << reply->errorString()
-                                       << " remain " << ids.size() << " records";
+    // Only a 2xx means the collector took the rows: a redirect that is not
+    // followed (a captive portal) or any other answer keeps them.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+        const QString why = reply->error() != QNetworkReply::NoError
+                                ? reply->errorString()
+                                : QStringLiteral("HTTP status %1").arg(status);
+        qWarning().noquote().nospace() << "[Track] upload network error: " << why << " remain "
+                                       << ids.size() << " records";
         return;
     }
     deleteUploaded(ids);
     qDebug().noquote().nospace() << "[Track] upload success, remove " << ids.size() << " records";
 }
 
-void TrackManager::deleteUploaded(const QList<qint64> &ids)
+bool TrackManager::deleteUploaded(const QList<qint64> &ids)
 {
     if (!m_dbReady || ids.isEmpty())
-        return;
+        return false;
     // The list is built only from integers, never from text of the rows.
     QStringList parts;
     parts.reserve(ids.size());
     for (qint64 id : ids)
         parts.append(QString::number(id));
     QSqlQuery del(m_db);
-    if (!del.exec(QString::fromLatin1(kDeleteSql).arg(parts.join(','))))
+    if (!del.exec(QString::fromLatin1(kDeleteSql).arg(parts.join(',')))) {
         qWarning() << "[Track] delete record failed:" << del.lastError().text();
+        return false;
+    }
+    return true;
 }

@@ -23,8 +23,10 @@ struct PendingTrackEvent
 // The analytics service: events wait in memory, are written to a SQLite
 // cache (tmdata/keltolumra_track_cache.db) every tick and posted in batches
 // to the collector. Rows leave the cache only when the collector accepted
-// them, or when they age out or fall out of the newest rows kept, so events
-// survive network failures and restarts. GUI thread only.
+// them (a 2xx reply), when they age out or fall out of the newest rows kept,
+// or when they can never be sent, so events survive network failures and
+// restarts. A damaged cache file is kept under another name and replaced by
+// an empty one. GUI thread only.
 class TrackManager : public QObject
 {
     Q_OBJECT
@@ -63,13 +65,17 @@ public slots:
 private:
     explicit TrackManager(QObject *parent);
 
+    // Opens the cache; a damaged file is moved aside and a fresh one started.
     void openDatabase();
+    // False when the cache is not usable; damage then says why the file is
+    // not a sound cache, or stays empty when it merely cannot be opened.
+    bool openCache(QString &damage);
     void switchReportUrl();
     void flushQueueToDb();
     void cleanExpired();
     QList<PendingTrackEvent> loadPendingBatch(int limit);
     void uploadBatch(const QList<PendingTrackEvent> &batch);
-    void deleteUploaded(const QList<qint64> &ids);
+    bool deleteUploaded(const QList<qint64> &ids);
 
     mutable QMutex m_mutex;
     QList<PendingTrackEvent> m_queue;

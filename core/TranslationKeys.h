@@ -4,7 +4,9 @@
 
 // Translation keys: the member names of the translation packs. Widgets pass
 // these constants to GlobalI18n::tr and never spell a key themselves. The
-// texts live only in the downloaded packs; without a text tr returns the key.
+// texts come from the downloaded packs, and until one is downloaded from the
+// packs built into the program (resource/json/i18n/), which hold a text for
+// every key here; without a text tr returns the key.
 
 // Widget toolkit
 inline const QString KeltoLumra_CSupportDeviceButton_Text = QStringLiteral("KeltoLumra_CSupportDeviceButton_Text");

@@ -268,6 +268,14 @@ void GlobalI18n::onVersionReply(QNetworkReply *reply)
     const QString localVersion = localPackVersion();
     const bool packOutdated = !serverVersion.isEmpty()
                               && (localVersion.isEmpty() || compareVersions(serverVersion, localVersion));
+    // A pack that is missing or does not parse, in either language, counts as
+    // missing: otherwise a damaged English pack would never be repaired.
+    QString unreadablePack;
+    for (int index = 0; index < 2 && unreadablePack.isEmpty(); ++index) {
+        if (!readTranslationPack(translationFilePath(index)).valid)
+            unreadablePack = translationFilePath(index);
+    }
+    const bool packMissing = !serverVersion.isEmpty() && !unreadablePack.isEmpty();
     const QString lastVersion = readLastTranslationAppVersion();
 
     if (lastVersion.isEmpty()) {
@@ -277,6 +285,8 @@ void GlobalI18n::onVersionReply(QNetworkReply *reply)
                            << "，强制拉取翻译包";
     } else if (packOutdated) {
         qDebug().noquote() << "检测到翻译新版本:" << serverVersion << "，准备下载更新包";
+    } else if (packMissing) {
+        qDebug().noquote() << "本地翻译包缺失或无法解析:" << unreadablePack << "，准备重新下载";
     } else {
         qDebug().noquote() << "翻译包已是最新版本";
         m_updateInProgress = false;

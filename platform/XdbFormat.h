@@ -7,8 +7,10 @@
 //   header        256 bytes: u16 version, u16 index policy, u32 created-at,
 //                 u32 first segment offset, u32 last segment offset,
 //                 u16 IP version (version 3 only), u16 pointer bytes
-//   vector index  256 x 256 entries of (u32 first, u32 last) segment offsets,
-//                 one per value of the address's first two bytes
+//   vector index  256 x 256 entries of (u32 first, u32 end) segment offsets,
+//                 one per value of the address's first two bytes: the
+//                 prefix's first segment and the byte just past its last one;
+//                 (0, 0) when no range starts under the prefix
 //   region texts  UTF-8, referenced by the segments
 //   segments      14 bytes each: u32 start IP, u32 end IP, u16 text length,
 //                 u32 text offset; sorted, not overlapping

@@ -3,6 +3,7 @@
 #include "platform/XdbFormat.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 namespace kelto::platform {
@@ -23,6 +24,18 @@ quint32 XdbSearcher::u32(quint32 offset) const
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
 
+bool XdbSearcher::vectorEntry(quint32 index, quint64 *first, quint64 *end) const
+{
+    const quint32 at = xdb::kHeaderSize + index * xdb::kVectorEntrySize;
+    *first = u32(at);
+    *end = u32(at + 4);
+    // The format's own searcher treats either offset being 0 as "no data".
+    if (*first == 0 || *end == 0)
+        return false;
+    *end += m_endAdjust;
+    return true;
+}
+
 quint16 XdbSearcher::u16(quint32 offset) const
 {
     const auto *p = reinterpret_cast<const uchar *>(m_content.constData()) + offset;
@@ -32,6 +45,11 @@ quint16 XdbSearcher::u16(quint32 offset) const
 std::unique_ptr<XdbSearcher> XdbSearcher::open(const QString &path, int ipVersion,
                                                CachePolicy, QString *error)
 {
+    // Opening a FIFO or a device for reading can block start-up for good.
+    if (!QFileInfo(path).isFile()) {
+        setError(error, QStringLiteral("%1 is not a regular file").arg(path));
+        return nullptr;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
@@ -64,15 +82,25 @@ std::unique_ptr<XdbSearcher> XdbSearcher::fromBytes(const QByteArray &content, i
         setError(error, QStringLiteral("unknown xdb version %1").arg(version));
         return nullptr;
     }
-    // Every vector entry must point at whole segments inside the file, so a
-    // search never reads out of bounds.
+    // Every vector entry must name whole segments inside the file, so a search
+    // never reads out of bounds. Its second offset lies just past the
+    // prefix's last segment; files of our own earlier generator held the last
+    // segment itself there, recognisable as the largest such offset being the
+    // header's last segment rather than the byte after it.
+    const quint64 lastSegment = s->u32(kOffsetLastSegment);
+    quint64 largestEnd = 0;
     for (quint32 i = 0; i < kVectorRows * kVectorCols; ++i) {
         const quint32 at = kHeaderSize + i * kVectorEntrySize;
-        const quint64 first = s->u32(at);
-        const quint64 last = s->u32(at + 4);
-        if (first == 0 && last == 0)
+        largestEnd = qMax<quint64>(largestEnd, s->u32(at + 4));
+    }
+    s->m_endAdjust = largestEnd == lastSegment ? kSegmentSize : 0;
+    for (quint32 i = 0; i < kVectorRows * kVectorCols; ++i) {
+        quint64 first = 0;
+        quint64 end = 0;
+        if (!s->vectorEntry(i, &first, &end))
             continue; // no range starts under this prefix
-        if (first > last || last + kSegmentSize > size || (last - first) % kSegmentSize != 0) {
+        if (first < kHeaderSize + kVectorIndexSize || first >= end || end > size
+            || (end - first) % kSegmentSize != 0) {
             setError(error, QStringLiteral("corrupt vector index"));
             return nullptr;
         }
@@ -111,16 +139,15 @@ QByteArray XdbSearcher::search(const QByteArray &ip) const
         return {};
     const quint32 row = addr >> 24;
     const quint32 col = (addr >> 16) & 0xFF;
-    const quint32 at = kHeaderSize + (row * kVectorCols + col) * kVectorEntrySize;
-    const quint32 first = u32(at);
-    const quint32 last = u32(at + 4);
-    if (first == 0 && last == 0)
+    quint64 first = 0;
+    quint64 pastLast = 0;
+    if (!vectorEntry(row * kVectorCols + col, &first, &pastLast))
         return {};
     qint64 lo = 0;
-    qint64 hi = (qint64(last) - first) / kSegmentSize;
+    qint64 hi = qint64(pastLast - first) / kSegmentSize - 1;
     while (lo <= hi) {
         const qint64 mid = (lo + hi) / 2;
-        const quint32 seg = first + quint32(mid) * kSegmentSize;
+        const quint32 seg = quint32(first + quint64(mid) * kSegmentSize);
         const quint32 start = u32(seg);
         const quint32 end = u32(seg + 4);
         if (addr < start) {

@@ -17,8 +17,8 @@ public:
     // The only cache policy offered: the whole file in memory.
     enum class CachePolicy { Content = 2 };
 
-    // Null when the file cannot be read, is malformed, or holds data of
-    // another IP version; error (when given) says why.
+    // Null when the path is not a regular file, cannot be read, is malformed,
+    // or holds data of another IP version; error (when given) says why.
     static std::unique_ptr<XdbSearcher> open(const QString &path, int ipVersion,
                                              CachePolicy policy, QString *error = nullptr);
     static std::unique_ptr<XdbSearcher> fromBytes(const QByteArray &content, int ipVersion,
@@ -33,8 +33,11 @@ private:
     explicit XdbSearcher(QByteArray content);
     quint32 u32(quint32 offset) const;
     quint16 u16(quint32 offset) const;
+    // The segments of one vector entry, [first, end); false for an empty one.
+    bool vectorEntry(quint32 index, quint64 *first, quint64 *end) const;
 
     QByteArray m_content;
+    quint32 m_endAdjust = 0; // segment size for files that name the last segment itself
 };
 
 } // namespace kelto::platform

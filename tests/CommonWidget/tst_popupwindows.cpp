@@ -152,26 +152,27 @@ private slots:
         QCOMPARE(popup.findChildren<COkCancelButton *>().size(), buttons);
         QVERIFY(popup.findChild<CCloseButton *>());
         if (!title.isEmpty())
-            QCOMPARE(texts.at(0)->text(), title);
+            QCOMPARE(texts.at(0)->text(), GlobalI18n::instance()->tr(title));
     }
 
     void scanConfigGameKey_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("p3d") << "p3d" << "Prepare 3D v5 KeltoLumra_CommonPopup_Hint_TelemetryNotSupport";
-        QTest::newRow("msfs2024") << "msfs2024" << "MSFS 2024 KeltoLumra_CommonPopup_Hint_TelemetryNotSupport";
-        QTest::newRow("unknown") << "dcs" << " KeltoLumra_CommonPopup_Hint_TelemetryNotSupport";
+        QTest::newRow("p3d") << "p3d" << "Prepare 3D v5 ";
+        QTest::newRow("msfs2024") << "msfs2024" << "MSFS 2024 ";
+        QTest::newRow("unknown") << "dcs" << " ";
     }
 
     void scanConfigGameKey()
     {
         QFETCH(QString, key);
-        QFETCH(QString, text);
+        QFETCH(QString, text); // the game's name and a blank, before the translated text
         CScanConfigErrorPopupWindow popup;
-        QCOMPARE(popup.text(), QStringLiteral("KeltoLumra_CommonPopup_Hint_TelemetryNotSupport"));
+        const QString notSupported = GlobalI18n::instance()->tr("KeltoLumra_CommonPopup_Hint_TelemetryNotSupport");
+        QCOMPARE(popup.text(), notSupported);
         popup.setGameKey(key);
-        QCOMPARE(popup.text(), text);
+        QCOMPARE(popup.text(), text + notSupported);
     }
 
     void errorPopupConfirm()
@@ -180,7 +181,7 @@ private slots:
         QStringList events;
         connect(popup, &CErrorPopupWindow::signalOK, [&] { events << "ok"; });
         connect(popup, &CErrorPopupWindow::signalClose, [&] { events << "close"; });
-        QCOMPARE(popup->text(), QStringLiteral("KeltoLumra_CommonPopup_Hint_GamePathErr"));
+        QCOMPARE(popup->text(), GlobalI18n::instance()->tr("KeltoLumra_CommonPopup_Hint_GamePathErr"));
         emit popup->findChild<COkCancelButton *>()->signalClicked();
         QCOMPARE(events, (QStringList{"ok", "close"}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -29,11 +29,11 @@ private slots:
         QTest::mousePress(radio.customOption(), Qt::LeftButton);
         QVERIFY(radio.linkLabel()->isVisibleTo(&radio));
         QCOMPARE(radio.getLaunchPath(), QString()); // no custom path yet
-        QCOMPARE(radio.linkLabel()->text(), QStringLiteral("KeltoLumra_RadioWidget_Btn_SelectPath"));
+        QCOMPARE(radio.linkLabel()->text(), GlobalI18n::instance()->tr("KeltoLumra_RadioWidget_Btn_SelectPath"));
 
         QTest::mousePress(radio.linkLabel(), Qt::LeftButton);
-        QCOMPARE(asked, (QStringList{"KeltoLumra_RadioWidget_Hint_SelectExe", QDir::homePath(),
-                                     "KeltoLumra_RadioWidget_Filter_ExeFilter"}));
+        QCOMPARE(asked, (QStringList{GlobalI18n::instance()->tr("KeltoLumra_RadioWidget_Hint_SelectExe"), QDir::homePath(),
+                                     GlobalI18n::instance()->tr("KeltoLumra_RadioWidget_Filter_ExeFilter")}));
         QCOMPARE(updated.count(), 1);
         QCOMPARE(updated.at(0), (QVariantList{"msfs2020", "/home/me/sim/FlightSimulator.exe", "/games/steam/msfs.exe"}));
         QCOMPARE(radio.getLaunchPath(), QStringLiteral("/home/me/sim/FlightSimulator.exe"));

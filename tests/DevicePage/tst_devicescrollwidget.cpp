@@ -39,8 +39,14 @@ QString lastUid(const QSignalSpy &spy)
     return spy.last().at(0).value<PluginInfo>().pluginUID;
 }
 
-const QString kCurrent = KeltoLumra_DeviceScroll_Label_CurrentConn; // no pack: the key is the text
-const QString kLast = KeltoLumra_DeviceScroll_Label_LastConn;
+QString currentTitle()
+{
+    return GlobalI18n::instance()->tr(KeltoLumra_DeviceScroll_Label_CurrentConn);
+}
+QString lastTitle()
+{
+    return GlobalI18n::instance()->tr(KeltoLumra_DeviceScroll_Label_LastConn);
+}
 
 } // namespace
 
@@ -59,7 +65,7 @@ private slots:
         QCOMPARE(lastUid(clicked), QString("a")); // the first tile of the first group
 
         list.setConnected("a", true);
-        QCOMPARE(titles(list), (QStringList{kCurrent, "Racing", "Flight"}));
+        QCOMPARE(titles(list), (QStringList{currentTitle(), "Racing", "Flight"}));
         QCOMPARE(list.tilesOf("a").size(), 2);
         QCOMPARE(ConfigManager::instance()->value("DeviceInfo", "Info/LastConnectedDevice").toString(),
                  QString("a"));
@@ -94,13 +100,13 @@ private slots:
         CDeviceScrollWidget list;
         QSignalSpy clicked(&list, &CDeviceScrollWidget::signalDeviceItemClicked);
         list.setPluginCache(PluginCache{1, {row("a", "Racing"), row("b", "Racing")}});
-        QCOMPARE(titles(list), (QStringList{kLast, "Racing"}));
+        QCOMPARE(titles(list), (QStringList{lastTitle(), "Racing"}));
         QVERIFY(!list.tilesOf("b").first()->isConnected());
 
         list.setConnected("a", true);
         QTest::mouseClick(list.tilesOf("a").first(), Qt::LeftButton);
         list.setConnected("a", false);
-        QCOMPARE(titles(list).first(), kLast); // "a" was the last one to change
+        QCOMPARE(titles(list).first(), lastTitle()); // "a" was the last one to change
         QCOMPARE(lastUid(clicked), QString("a"));
     }
 
@@ -114,8 +120,8 @@ private slots:
         QVERIFY(list.groups().isEmpty());
         QVERIFY(lastUid(clicked).isEmpty());
         QCOMPARE(clicked.last().at(1).toBool(), false);
-        // The tab's translated label is the key itself here.
-        list.setPluginCache(PluginCache{1, {row("a", KeltoLumra_TopSideBar_Item_Flight)}});
+        // A row passes when its group is the tab's translated label.
+        list.setPluginCache(PluginCache{1, {row("a", GlobalI18n::instance()->tr(KeltoLumra_TopSideBar_Item_Flight))}});
         list.slotOnShowFilter(3);
         QCOMPARE(list.groups().size(), 1);
     }

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QtTest>
 
@@ -179,7 +181,7 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("homeText");
         QTest::newRow("English missing, Chinese present") << true << 0 << "首页";
-        QTest::newRow("both missing") << false << 1 << KeltoLumra_LeftSideBar_Item_Home;
+        QTest::newRow("both missing: the built-in English text") << false << 1 << "Home";
     }
     void fallBack()
     {
@@ -193,6 +195,77 @@ private slots:
         QCOMPARE(i18n->language(), language);
         QCOMPARE(i18n->tr(KeltoLumra_LeftSideBar_Item_Home), homeText);
         QVERIFY(log.contains("当前语言翻译文件缺失，降级加载中文"));
+    }
+
+    // The packs built into the program stand in until a pack was downloaded;
+    // a downloaded pack, even of the other language, wins over them.
+    void builtInPacks_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QByteArray>("downloadedChinese"); // null: none
+        QTest::addColumn<QByteArray>("downloadedEnglish");
+        QTest::addColumn<int>("expectedLanguage");
+        QTest::addColumn<QString>("exitText");
+        const QByteArray zh = R"({"KeltoLumra_SystemTrayIcon_Exit": "离开"})";
+        const QByteArray en = R"({"KeltoLumra_SystemTrayIcon_Exit": "Leave"})";
+        const QByteArray other = R"({"KeltoLumra_LeftSideBar_Item_Home": "首页"})";
+        QTest::newRow("fresh, Chinese") << QByteArray("zh_CN") << QByteArray() << QByteArray() << 0 << "退出";
+        QTest::newRow("fresh, English") << QByteArray("en_US") << QByteArray() << QByteArray() << 1 << "Quit";
+        QTest::newRow("downloaded Chinese wins") << QByteArray("zh_CN") << zh << QByteArray() << 0 << "离开";
+        QTest::newRow("downloaded English wins") << QByteArray("en_US") << zh << en << 1 << "Leave";
+        QTest::newRow("English chosen, only Chinese downloaded") << QByteArray("en_US") << zh << QByteArray() << 0 << "离开";
+        QTest::newRow("downloaded pack without the key") << QByteArray("zh_CN") << other << QByteArray() << 0
+                                                         << KeltoLumra_SystemTrayIcon_Exit;
+    }
+    void builtInPacks()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, downloadedChinese);
+        QFETCH(QByteArray, downloadedEnglish);
+        QFETCH(int, expectedLanguage);
+        QFETCH(QString, exitText);
+        writeLanguageIni(language);
+        if (!downloadedChinese.isNull())
+            writeFile("translations/keltolumra_zh_CN.json", downloadedChinese);
+        if (!downloadedEnglish.isNull())
+            writeFile("translations/keltolumra_en_US.json", downloadedEnglish);
+        GlobalI18n *i18n = GlobalI18n::instance();
+        QCOMPARE(i18n->language(), expectedLanguage);
+        QCOMPARE(i18n->tr(KeltoLumra_SystemTrayIcon_Exit), exitText);
+    }
+
+    // Every key of the program has a text in both built-in packs, the packs
+    // hold no other keys, and both texts of a key take the same placeholders.
+    void builtInPacksCoverEveryKey()
+    {
+        const QByteArray header = kelto::test::readAll(qEnvironmentVariable("KELTO_SOURCE_DIR")
+                                                       + "/core/TranslationKeys.h");
+        QSet<QString> keys;
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(R"(inline const QString (KeltoLumra_\w+) =)").globalMatch(QString::fromUtf8(header));
+        while (it.hasNext())
+            keys.insert(it.next().captured(1));
+        QVERIFY(keys.contains(KeltoLumra_LeftSideBar_Item_Home));
+
+        const TranslationPack zh = GlobalI18n::readTranslationPack(GlobalI18n::builtInTranslationPath(0));
+        const TranslationPack en = GlobalI18n::readTranslationPack(GlobalI18n::builtInTranslationPath(1));
+        QVERIFY(zh.valid && en.valid);
+        const QRegularExpression placeholder(R"(%\d)");
+        auto placeholders = [&](const QString &text) {
+            QStringList found;
+            QRegularExpressionMatchIterator m = placeholder.globalMatch(text);
+            while (m.hasNext())
+                found << m.next().captured(0);
+            found.sort();
+            return found;
+        };
+        for (const QString &key : qAsConst(keys)) {
+            QVERIFY2(!zh.texts.value(key).trimmed().isEmpty(), qPrintable("no Chinese text: " + key));
+            QVERIFY2(!en.texts.value(key).trimmed().isEmpty(), qPrintable("no English text: " + key));
+            QVERIFY2(placeholders(zh.texts.value(key)) == placeholders(en.texts.value(key)), qPrintable(key));
+        }
+        QCOMPARE(QSet<QString>(zh.texts.keyBegin(), zh.texts.keyEnd()), keys);
+        QCOMPARE(QSet<QString>(en.texts.keyBegin(), en.texts.keyEnd()), keys);
     }
 
     void setLanguageAppliesAtNextStart()
@@ -226,7 +299,9 @@ private slots:
         QCOMPARE(storedLanguage(), QStringLiteral("en_US"));
         // deleteInstance forgets the forced language; the stored choice remains.
         GlobalI18n::deleteInstance();
-        writeLanguageIni("zh_CN");
+        // Another length than the file QSettings just wrote: its cache takes a
+        // file of the same size and time stamp for unchanged.
+        writeLanguageIni("zh_CN  ");
         QCOMPARE(GlobalI18n::instance()->language(), 0);
     }
 

@@ -1,6 +1,6 @@
 // The analytics service: event shape, the cache rules (trim, expiry, upload
-// outcomes, unreadable rows, one post in flight), the country switch, and an
-// event surviving a hard kill of the process.
+// outcomes, unreadable rows, damaged files, one post in flight), the country
+// switch, and an event surviving a hard kill of the process.
 #include "ClientInfoStores.h"
 
 #include "core/ClientInfo.h"
@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "support/MessageLog.h"
 #include "support/TestAppDir.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -337,14 +338,19 @@ private slots:
         QCOMPARE(m_server->requests()[1].header("Content-Type"), QByteArray("application/json"));
     }
 
-    void nonObjectRowsAreNeverPosted()
+    // Ten unreadable rows at the head of the cache must not hold back the rows
+    // behind them: they are dropped, and the readable ones go out at once.
+    void unreadableRowsAreDropped()
     {
         {
             CacheProbe probe;
             const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            for (int i = 0; i < 5; ++i) {
+                probe.insertRows(1, now, "[1,2,3]");
+                probe.insertRows(1, now, "not json");
+            }
             probe.insertRows(1, now, eventJson("a"));
-            probe.insertRows(1, now, "[1,2,3]");
-            probe.insertRows(1, now, "not json");
+            probe.insertRows(1, now, "\"text\"");
             probe.insertRows(1, now, eventJson("b"));
         }
         TrackManager::init();
@@ -354,8 +360,87 @@ private slots:
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0].toObject()["event_id"].toString(), QString("a"));
         QCOMPARE(events[1].toObject()["event_id"].toString(), QString("b"));
+        QCOMPARE(g_messages.filter("cached records that are not JSON objects").size(), 2);
         CacheProbe probe;
-        QTRY_COMPARE_WITH_TIMEOUT(probe.count(), 2, 10000); // the two unreadable rows stay
+        QTRY_COMPARE_WITH_TIMEOUT(probe.count(), 0, 10000);
+    }
+
+    void onlyTwoHundredsDeleteRows_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("201") << 201 << true;
+        QTest::newRow("302 not followed") << 302 << false;
+        QTest::newRow("307 not followed") << 307 << false;
+        QTest::newRow("404") << 404 << false;
+    }
+    void onlyTwoHundredsDeleteRows()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, deleted);
+        ScriptedReply reply = ScriptedReply::json("{}", status);
+        if (status / 100 == 3)
+            reply.headers.append({"Location", m_server->url("/portal").toUtf8()});
+        m_server->setReply("POST", kSecondaryPath, reply);
+        TrackManager::init();
+        trackGameLaunch({});
+        TrackManager::instance()->onBatchReport();
+        QVERIFY(m_server->waitForRequests(1));
+        const QString outcome = deleted ? "[Track] upload success, remove 1 records"
+                                        : "[Track] upload network error:";
+        QTRY_COMPARE_WITH_TIMEOUT(g_messages.filter(outcome).size(), 1, 10000);
+        CacheProbe probe;
+        QCOMPARE(probe.count(), deleted ? 0 : 1);
+        QCOMPARE(m_server->requestCount("/portal"), 0);
+    }
+
+    // A cache that is not a sound database, or holds another table layout,
+    // is kept under another name and a fresh cache takes its place.
+    void damagedCacheIsMovedAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("not a database") << "garbage";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("other table layout") << "layout";
+    }
+    void damagedCacheIsMovedAside()
+    {
+        QFETCH(QString, damage);
+        const QString path = TrackManager::cacheFilePath();
+        if (damage == "garbage") {
+            kelto::test::writeFile(path, QByteArray("this is no database\n").repeated(300));
+        } else {
+            {
+                CacheProbe probe;
+                if (damage == "layout") {
+                    probe.exec("DROP TABLE track_events");
+                    probe.exec("CREATE TABLE track_events (name TEXT NOT NULL, value INTEGER)");
+                    probe.exec("INSERT INTO track_events VALUES ('kept', 1)");
+                } else {
+                    probe.insertRows(3000, QDateTime::currentMSecsSinceEpoch(),
+                                     eventJson(QString(200, 'x')));
+                }
+            }
+            if (damage == "truncated") {
+                QFile file(path);
+                QVERIFY(file.resize(file.size() / 3));
+            }
+        }
+        const QByteArray before = kelto::test::readAll(path);
+
+        TrackManager::init();
+        QVERIFY(TrackManager::instance()->isDbReady());
+        const QStringList aside = QDir(QFileInfo(path).absolutePath())
+                                      .entryList({"keltolumra_track_cache.db.damaged-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(kelto::test::readAll(QFileInfo(path).absolutePath() + "/" + aside.first()), before);
+        QVERIFY2(!g_messages.filter("moved aside to").isEmpty(), qPrintable(g_messages.join('\n')));
+
+        trackGameLaunch({});
+        TrackManager::instance()->onBatchReport();
+        QVERIFY(m_server->waitForRequests(1));
+        QCOMPARE(postedEvents(m_server->requests().first()).size(), 1);
     }
 
     void onePostInFlightWithTimeout()

@@ -30,6 +30,7 @@ namespace {
 const QString kVersionPath = QStringLiteral("/i18n/version/projectSnapshot");
 const QString kExportPath = QStringLiteral("/i18n/version/exportJson");
 const QString kHomeKey = QStringLiteral("KeltoLumra_LeftSideBar_Item_Home");
+const QByteArray kEnglishPack = R"({"projectVersionNum": "V2", "KeltoLumra_LeftSideBar_Item_Home": "Home"})";
 
 QByteArray versionList(const QStringList &versions)
 {
@@ -215,24 +216,29 @@ private slots:
         QTest::addColumn<QStringList>("server");
         QTest::addColumn<bool>("download");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("english"); // the local English pack; null = none
         QTest::newRow("first start") << QString() << "V9" << QStringList{"V1"} << true
-                                     << "未找到上次翻译更新程序版本记录，首次启动强制拉取翻译包";
+                                     << "未找到上次翻译更新程序版本记录，首次启动强制拉取翻译包" << kEnglishPack;
         QTest::newRow("program upgrade") << "1.6.8" << "V2" << QStringList{"V2"} << true
-                                         << "检测到程序版本升级:";
+                                         << "检测到程序版本升级:" << kEnglishPack;
         QTest::newRow("newer server pack") << "1.6.9" << "V2" << QStringList{"V3"} << true
-                                           << "检测到翻译新版本:";
+                                           << "检测到翻译新版本:" << kEnglishPack;
         QTest::newRow("no local pack") << "1.6.9" << QString() << QStringList{"V1"} << true
-                                       << "检测到翻译新版本:";
+                                       << "检测到翻译新版本:" << kEnglishPack;
         QTest::newRow("newest by number") << "1.6.9" << "V1.9" << QStringList{"V1.2", "V1.10", "V1.9"}
-                                          << true << "检测到翻译新版本:";
-        QTest::newRow("up to date") << "1.6.9" << "V2" << QStringList{"V2"} << false << "翻译包已是最新版本";
-        QTest::newRow("server older") << "1.6.9" << "V3" << QStringList{"V2"} << false << "翻译包已是最新版本";
+                                          << true << "检测到翻译新版本:" << kEnglishPack;
+        QTest::newRow("up to date") << "1.6.9" << "V2" << QStringList{"V2"} << false << "翻译包已是最新版本" << kEnglishPack;
+        QTest::newRow("server older") << "1.6.9" << "V3" << QStringList{"V2"} << false << "翻译包已是最新版本" << kEnglishPack;
         QTest::newRow("all versions empty") << "1.6.9" << "V2" << QStringList{"", ""} << false
-                                            << "翻译包已是最新版本";
+                                            << "翻译包已是最新版本" << kEnglishPack;
         QTest::newRow("record newer than program") << "1.7.0" << "V2" << QStringList{"V2"} << false
-                                                   << "翻译包已是最新版本";
+                                                   << "翻译包已是最新版本" << kEnglishPack;
         QTest::newRow("first start, empty server version") << QString() << "V2" << QStringList{""}
-                                                           << true << "首次启动强制拉取翻译包";
+                                                           << true << "首次启动强制拉取翻译包" << kEnglishPack;
+        QTest::newRow("english pack damaged") << "1.6.9" << "V2" << QStringList{"V2"} << true
+                                              << "本地翻译包缺失或无法解析:" << QByteArray("{\"projectVersionNum\": \"V2\",");
+        QTest::newRow("english pack missing") << "1.6.9" << "V2" << QStringList{"V2"} << true
+                                              << "本地翻译包缺失或无法解析:" << QByteArray();
     }
     void decision()
     {
@@ -241,9 +247,12 @@ private slots:
         QFETCH(QStringList, server);
         QFETCH(bool, download);
         QFETCH(QString, message);
+        QFETCH(QByteArray, english);
         writeRecord(record);
         if (!local.isNull())
             writeLocalChinesePack(local);
+        if (!english.isNull())
+            writeFile("translations/keltolumra_en_US.json", english);
         m_server->setReply("GET", kVersionPath, ScriptedReply::json(versionList(server)));
         scriptGoodExport();
 

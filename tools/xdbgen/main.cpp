@@ -126,7 +126,9 @@ int main(int argc, char **argv)
         const uint32_t first = out[vec] | (out[vec + 1] << 8) | (out[vec + 2] << 16) | (uint32_t(out[vec + 3]) << 24);
         if (first == 0)
             put32(out, vec, uint32_t(at));
-        put32(out, vec + 4, uint32_t(at));
+        // The entry's second offset is the byte just past the prefix's last
+        // segment, as the format's own tools write and read it.
+        put32(out, vec + 4, uint32_t(at + kSegmentSize));
     }
     const uint32_t lastSegment = segments.empty() ? firstSegment : uint32_t(out.size() - kSegmentSize);
 
