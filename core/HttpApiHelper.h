@@ -26,6 +26,8 @@ class QUrl;
 // client keeps no state between requests: each request has its own network
 // manager, deleted once its reply is handled, and nothing is retried. The
 // base addresses follow "Info/env" of "AppVersionInfo", read per request.
+// Every reply is held to a size limit and an overall deadline of its kind,
+// and only http and https addresses are fetched, whoever named them.
 // Tokens, passwords and codes are never logged; addresses are logged
 // without their query. GUI thread only.
 class HttpApiHelper : public QObject
