@@ -12,11 +12,27 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QSaveFile>
 
 using kelto::var::PluginCache;
 using kelto::var::PluginInfo;
+
+namespace {
+
+// Writes a picture whole or not at all: through a temporary file renamed
+// over the target, so a short write (a full disk, a size limit) leaves the
+// old file, or none, and never a truncated picture.
+bool savePicture(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size())
+        return false; // not committed: nothing replaces the target
+    return file.commit();
+}
+
+} // namespace
 
 DevicePage::DevicePage(QWidget *parent)
     : QWidget(parent)
@@ -76,11 +92,14 @@ bool DevicePage::loadCache()
         return false;
     version = cache.value("version").toVariant().toLongLong();
     rows = pluginListFromJson(cache.value("list").toArray());
+    // The cache names its pictures by path: only regular files of a
+    // picture's size are read from it.
+    const qint64 maxBytes = HttpApiHelper::kPictureLimits.maxBytes;
     for (PluginInfo &info : rows) {
         if (!info.thumbnailFile.isEmpty())
-            info.thumbnailData = kelto::utils::readFileBytes(info.thumbnailFile);
+            info.thumbnailData = kelto::utils::readFileBytes(info.thumbnailFile, maxBytes);
         if (!info.originalFile.isEmpty())
-            info.originalData = kelto::utils::readFileBytes(info.originalFile);
+            info.originalData = kelto::utils::readFileBytes(info.originalFile, maxBytes);
     }
     return true;
 }
@@ -152,10 +171,14 @@ void DevicePage::slotOnGetThumbnailImageBatchReply(bool finished, bool success, 
     clearImageCaches();
     QDir().mkpath(thumbnailDir);
     for (int i = 0; i < rows.size() && i < receivedThumbnails.size(); ++i) {
-        rows[i].thumbnailData = receivedThumbnails.at(i);
-        QFile file(rows.at(i).thumbnailFile);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(receivedThumbnails.at(i));
+        PluginInfo &row = rows[i];
+        row.thumbnailData = receivedThumbnails.at(i);
+        // The cache records only a picture that is on disk whole; the row
+        // keeps its bytes for this run.
+        if (!savePicture(row.thumbnailFile, row.thumbnailData)) {
+            qWarning() << "Failed to save thumbnail for" << row.pluginUID << "to" << row.thumbnailFile;
+            row.thumbnailFile.clear();
+        }
     }
     writeCache();
     receivedThumbnails.clear();
@@ -169,13 +192,10 @@ void DevicePage::slotOnGetOriginalImageReplySuccess(QString uid, QByteArray imag
         return;
     QDir().mkpath(originalDir);
     const QString path = originalDir + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!savePicture(path, image)) {
         qWarning() << "Failed to save original image for" << uid << "to" << path;
         return;
     }
-    file.write(image);
-    file.close();
     for (PluginInfo &info : rows) {
         if (info.pluginUID == uid) {
             info.originalData = image;

@@ -7,6 +7,7 @@
 #include "core/GlobalI18n.h"
 #include "core/browser/BuildCefConfig.h"
 #include "MainWidget/MainWidget.h"
+#include "platform/FileCreationMask.h"
 #include "platform/NativeSettings.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    kelto::platform::restrictNewFilesToOwner();
     kelto::platform::NativeSettings nativeSettings(QStringLiteral("Lumra"));
     const bool originScale = nativeSettings.value(QStringLiteral("isOriginScale"), false).toBool();
     if (originScale) {

@@ -112,12 +112,19 @@ QString elideText(const QFont &font, int maxWidth, const QString &text)
     return text.left(best) + ellipsis;
 }
 
-QByteArray readFileBytes(const QString &path)
+QByteArray readFileBytes(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || (maxBytes >= 0 && info.size() > maxBytes))
         return QByteArray();
-    return file.readAll();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    if (maxBytes < 0)
+        return file.readAll();
+    // A file that grew since it was looked at is still read no further.
+    const QByteArray bytes = file.read(maxBytes + 1);
+    return bytes.size() > maxBytes ? QByteArray() : bytes;
 }
 
 bool writeFileBytes(const QByteArray &content, const QString &path)

@@ -27,7 +27,11 @@ void drawRoundedPixmap(QPainter *painter, const QRect &rect, const QPixmap &pixm
 // Shortens the text with "..." to fit maxWidth - 16 pixels.
 QString elideText(const QFont &font, int maxWidth, const QString &text);
 
-QByteArray readFileBytes(const QString &path);                   // empty on any failure
+// The whole of a regular file (a link to one counts), at most maxBytes long
+// when maxBytes is not negative; empty on any failure. A device or FIFO is
+// never opened: a path read from a cache may name /dev/zero or a FIFO, which
+// would read without end or block.
+QByteArray readFileBytes(const QString &path, qint64 maxBytes = -1);
 bool writeFileBytes(const QByteArray &content, const QString &path); // everything written
 
 // The file name of the path with "_" + a new UUID inserted before its last suffix.

@@ -113,8 +113,13 @@ QMap<QString, QVariant> ConfigManager::allValues(const QString &name)
 QJsonObject ConfigManager::readJson(const QString &relativePath)
 {
     QMutexLocker lock(&configsMutex);
-    QFile file(absolutePath(relativePath));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const QString path = absolutePath(relativePath);
+    // Regular files only: a FIFO in its place would block the caller for
+    // ever, a device would read without end.
+    if (!QFileInfo(path).isFile())
+        return QJsonObject();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return QJsonObject();
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     return document.isObject() ? document.object() : QJsonObject();

@@ -3,6 +3,7 @@
 #include "core/HttpApiHelper.h"
 
 #include "core/ConfigManager.h"
+#include "core/ReplyDeadline.h"
 
 #include <kelto/BuildSettings.h>
 
@@ -42,6 +43,72 @@ QString host(const char *value)
 {
     return QString::fromUtf8(value);
 }
+
+const QString kLogPrefix = QStringLiteral("[HttpApiHelper]");
+
+// An address as it may appear in the log: no user, query or fragment, and
+// not the whole of a long data: address.
+QString loggable(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).left(200);
+}
+
+// Aborts a reply whose announced length or received bytes pass the limit.
+// The body is read only when the reply has finished, so what is available
+// is everything received so far.
+void limitReplySize(QNetworkReply *reply, qint64 maxBytes)
+{
+    const auto abortIfLarger = [reply, maxBytes](qint64 size) {
+        if (size <= maxBytes || !reply->isRunning())
+            return;
+        qWarning().noquote() << kLogPrefix << "Reply larger than" << maxBytes << "bytes, aborted:"
+                             << loggable(reply->url());
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abortIfLarger] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            abortIfLarger(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, abortIfLarger] { abortIfLarger(reply->bytesAvailable()); });
+}
+
+// The manager of one request of the client. Every reply it creates is held
+// to its limits, and an address that may not be fetched never reaches Qt's
+// handlers of local schemes: the request goes out without an address, so
+// it fails the way any bad address fails, through the caller's usual path.
+class GuardedNetworkManager : public QNetworkAccessManager
+{
+public:
+    GuardedNetworkManager(const HttpApiHelper::ReplyLimits &limits, int deadlineMs, QObject *parent)
+        : QNetworkAccessManager(parent)
+        , m_limits(limits)
+        , m_deadlineMs(deadlineMs)
+    {
+    }
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override
+    {
+        if (!HttpApiHelper::isFetchableAddress(request.url())) {
+            qWarning().noquote() << kLogPrefix << "Refused address (only http or https with a host):"
+                                 << loggable(request.url());
+            QNetworkRequest refused(request);
+            refused.setUrl(QUrl());
+            return QNetworkAccessManager::createRequest(operation, refused, outgoingData);
+        }
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(operation, request, outgoingData);
+        limitReplySize(reply, m_limits.maxBytes);
+        kelto::core::abortReplyAfter(reply, m_deadlineMs, kLogPrefix);
+        return reply;
+    }
+
+private:
+    const HttpApiHelper::ReplyLimits m_limits;
+    const int m_deadlineMs;
+};
 
 } // namespace
 
@@ -130,9 +197,17 @@ QUrl HttpApiHelper::buildUrl(const QString &base, const QString &path, const QSt
     return QUrl(address, QUrl::TolerantMode);
 }
 
-QNetworkAccessManager *HttpApiHelper::newManager()
+bool HttpApiHelper::isFetchableAddress(const QUrl &url)
 {
-    auto *manager = new QNetworkAccessManager(this);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+QNetworkAccessManager *HttpApiHelper::newManager(const ReplyLimits &limits)
+{
+    const int deadlineMs = m_deadlineOverrideMs > 0 ? m_deadlineOverrideMs : limits.deadlineMs;
+    auto *manager = new GuardedNetworkManager(limits, deadlineMs, this);
     manager->setTransferTimeout(m_transferTimeoutMs);
     return manager;
 }
@@ -195,7 +270,7 @@ QNetworkReply *HttpApiHelper::fetchBytes(const QString &url, BytesHandler handle
 {
     if (m_closing)
         return nullptr;
-    QNetworkAccessManager *manager = newManager();
+    QNetworkAccessManager *manager = newManager(kPictureLimits);
     QNetworkReply *reply = manager->get(newRequest(QUrl(url, QUrl::TolerantMode), Headers::None, false));
     connect(reply, &QNetworkReply::finished, this, [reply, manager, handler] {
         const bool ok = reply->error() == QNetworkReply::NoError;

@@ -26,6 +26,8 @@ class QUrl;
 // client keeps no state between requests: each request has its own network
 // manager, deleted once its reply is handled, and nothing is retried. The
 // base addresses follow "Info/env" of "AppVersionInfo", read per request.
+// Every reply is held to a size limit and an overall deadline of its kind,
+// and only http and https addresses are fetched, whoever named them.
 // Tokens, passwords and codes are never logged; addresses are logged
 // without their query. GUI thread only.
 class HttpApiHelper : public QObject
@@ -98,6 +100,26 @@ public:
     int transferTimeout() const { return m_transferTimeoutMs; }
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; } // tests shorten it
 
+    // What one reply may take: its body's size, and its time from the
+    // request to its end however steadily data arrives. A reply past either
+    // is aborted and logged, and fails like any other.
+    struct ReplyLimits
+    {
+        qint64 maxBytes;
+        int deadlineMs;
+    };
+    static constexpr ReplyLimits kJsonReplyLimits{8 * 1024 * 1024, 30 * 1000};
+    static constexpr ReplyLimits kPictureLimits{10 * 1024 * 1024, 60 * 1000};
+    static constexpr ReplyLimits kPluginFileLimits{128 * 1024 * 1024, 10 * 60 * 1000};
+    static constexpr ReplyLimits kInstallerLimits{512 * 1024 * 1024, 30 * 60 * 1000};
+    // Test seam: one deadline for every kind of request (0: each kind's own).
+    void setDeadlineForTesting(int ms) { m_deadlineOverrideMs = ms; }
+
+    // Whether an address a server named may be fetched: http or https with
+    // a host. Anything else (file:, qrc:, data:, relative, no host) would
+    // reach local files or resources, and is refused for every request.
+    static bool isFetchableAddress(const QUrl &url);
+
     // Test seam: a base address listed here is replaced by its value (the
     // stand-in server); an empty map restores the build's addresses.
     static void setBaseUrlRedirectsForTesting(const QHash<QString, QString> &redirects);
@@ -164,14 +186,17 @@ private:
 
     static QUrl buildUrl(const QString &base, const QString &path, const QString &literalQuery,
                          const Query &values);
-    QNetworkAccessManager *newManager();
+    // A manager for one request whose reply is held to limits; it refuses
+    // (logs, and fails) an address that isFetchableAddress rejects.
+    QNetworkAccessManager *newManager(const ReplyLimits &limits = kJsonReplyLimits);
     QNetworkRequest newRequest(const QUrl &url, Headers headers, bool post,
                                const QByteArray *token = nullptr) const;
     // Sends a JSON request whose reply goes to a named handler slot.
     void sendToSlot(const QNetworkRequest &request, bool post, const QByteArray &body, ReplySlot slot);
     // Sends a JSON request whose reply goes through the shared parser.
     void sendParsed(const QNetworkRequest &request, std::function<void(QJsonObject)> emitReply);
-    // Plain GET of an absolute address; the handler sees the body or failure.
+    // Plain GET of a picture's absolute address; the handler sees the body
+    // or failure.
     QNetworkReply *fetchBytes(const QString &url, BytesHandler handler);
     // One step of the sequential image batch; next(index + 1) continues it.
     void imageBatchStep(const QStringList &urls, int index, BatchEmit emitStep,
@@ -182,6 +207,7 @@ private:
     void endPendingRequests();
 
     int m_transferTimeoutMs = 10000;
+    int m_deadlineOverrideMs = 0;
     // Set when the application is about to quit: nothing is sent after that,
     // so no manager outlives the application object.
     bool m_closing = false;

@@ -29,7 +29,7 @@ void HttpApiHelper::getIotUpperPluginFile(QString url)
     // No address means nothing to download: no request and no signal.
     if (url.isEmpty() || m_closing)
         return;
-    QNetworkAccessManager *manager = newManager();
+    QNetworkAccessManager *manager = newManager(kPluginFileLimits);
     connect(manager, &QNetworkAccessManager::finished, manager, &QObject::deleteLater);
     QNetworkReply *reply = manager->get(newRequest(QUrl(url, QUrl::TolerantMode), Headers::None, false));
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {

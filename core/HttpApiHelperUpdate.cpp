@@ -70,7 +70,7 @@ void HttpApiHelper::getKeltoLumraFile(QString url)
 {
     if (m_closing)
         return;
-    QNetworkAccessManager *manager = newManager();
+    QNetworkAccessManager *manager = newManager(kInstallerLimits);
     connect(manager, &QNetworkAccessManager::finished, manager, &QObject::deleteLater);
     QNetworkReply *reply = manager->get(newRequest(QUrl(url, QUrl::TolerantMode), Headers::None, false));
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpApiHelper::signalGetKeltoLumraFileDownloadProgress);

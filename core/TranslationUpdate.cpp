@@ -4,6 +4,7 @@
 #include "core/GlobalI18n.h"
 
 #include "core/PrivateFiles.h"
+#include "core/ReplyDeadline.h"
 #include "platform/AppPaths.h"
 
 #include <kelto/BuildSettings.h>
@@ -20,7 +21,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -136,10 +136,7 @@ QNetworkReply *GlobalI18n::sendGet(const QUrl &url)
     QNetworkReply *reply = m_network.get(request);
     // The manager's transfer timeout ends a silent transfer; this ends one
     // that trickles on past the same limit.
-    QTimer::singleShot(transferTimeoutMs(), reply, [reply] {
-        if (reply->isRunning())
-            reply->abort();
-    });
+    kelto::core::abortReplyAfter(reply, transferTimeoutMs());
     return reply;
 }
 

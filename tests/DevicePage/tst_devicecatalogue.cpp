@@ -10,9 +10,15 @@
 #include "DevicePage/PluginCatalogue.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using kelto::var::PluginCache;
 using kelto::var::PluginInfo;
@@ -46,6 +52,43 @@ PluginCache lastCache(const QSignalSpy &spy)
     return spy.last().at(1).value<PluginCache>();
 }
 
+// Holds this process's file size limit while it lives, so a write past it
+// is cut short as on a full disk (SIGXFSZ ignored: the write reports EFBIG
+// instead of ending the process). It binds root too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isActive() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+QJsonObject cachedRow(DevicePageTestEnv &env, const QString &uid)
+{
+    const QJsonArray list = readJson(env.app->filePath("cache/zh-CN/pluginCache.json")).value("list").toArray();
+    for (const QJsonValue &value : list) {
+        if (value.toObject().value("pluginUID").toString() == uid)
+            return value.toObject();
+    }
+    return QJsonObject();
+}
+
 } // namespace
 
 class TestDeviceCatalogue : public QObject
@@ -69,6 +112,50 @@ private slots:
         QCOMPARE(page.body()->detectThread()->watchList().size(), 1);
     }
 
+    // The cache names its pictures by path; a path that leads to a FIFO or
+    // a file far larger than any picture gives the row no picture.
+    void cachedPicturesAreRegularFilesOnly()
+    {
+        DevicePageTestEnv env;
+        writeCache(env, 3);
+        const QString fifo = env.app->filePath("fifo.png");
+        const kelto::test::FifoWithWriter writer(fifo, "from the fifo");
+        const QString linkedFifo = env.app->filePath("linked-fifo");
+        const kelto::test::FifoWithWriter linkedWriter(linkedFifo, "from the linked fifo");
+        QVERIFY(writer.isValid() && linkedWriter.isValid());
+        const QString large = env.app->filePath("large.png");
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(HttpApiHelper::kPictureLimits.maxBytes + 1)); // sparse: takes no disk space
+        file.close();
+        const QString linkToFifo = env.app->filePath("link.png");
+        QVERIFY(QFile::link(linkedFifo, linkToFifo));
+
+        QJsonObject cache = readJson(env.app->filePath("cache/zh-CN/pluginCache.json"));
+        QJsonArray list = cache.value("list").toArray();
+        QJsonObject row = list.at(0).toObject();
+        row.insert("thumbnailFile", fifo);
+        row.insert("originalFile", large);
+        list.append(row);
+        row.insert("pluginUID", "com.kelto.linked");
+        row.insert("thumbnailFile", linkToFifo);
+        row.insert("originalFile", QString());
+        list.append(row);
+        cache.insert("list", list);
+        writeFile(env.app->filePath("cache/zh-CN/pluginCache.json"), QJsonDocument(cache).toJson());
+
+        DevicePage page;
+        QSignalSpy shown(&page, &DevicePage::signalShowUI);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        const PluginCache shownCache = lastCache(shown);
+        QCOMPARE(shownCache.list.size(), 3);
+        QCOMPARE(shownCache.list.at(0).thumbnailData, QByteArray("old-thumbnail"));
+        for (int i = 1; i < 3; ++i) {
+            QVERIFY(shownCache.list.at(i).thumbnailData.isEmpty());
+            QVERIFY(shownCache.list.at(i).originalData.isEmpty());
+        }
+    }
+
     void newVersionFetchesThumbnailsAndWritesCache()
     {
         DevicePageTestEnv env;
@@ -89,6 +176,39 @@ private slots:
         QCOMPARE(file.value("list").toArray().size(), 2);
         // 0A01, 0A02 and 346E:0006 for the wheel base, 0B01 for the yoke.
         QCOMPARE(page.body()->detectThread()->watchList().size(), 4);
+    }
+
+    // A picture cut short on disk is neither left truncated nor recorded:
+    // the thumbnail's row names no file, and a large picture already stored
+    // stays whole.
+    void shortPictureWritesLeaveNothingTruncated()
+    {
+        DevicePageTestEnv env;
+        writeCache(env, 1);
+        const int limit = 1024 * 1024;
+        const QByteArray big(2 * limit, 'p');
+        env.server.setReply("GET", "/images/thumb_flight.png", kelto::test::ScriptedReply::bytes(big, "image/png"));
+        const QString flight = "com.kelto.plugin.flight";
+        const QString large = env.app->filePath("cache/zh-CN/originalImages/com_kelto_plugin_flight.png");
+        writeFile(large, "whole large picture");
+
+        const FileSizeLimit sizeLimit(limit);
+        QVERIFY(sizeLimit.isActive());
+        DevicePage page;
+        QSignalSpy shown(&page, &DevicePage::signalShowUI);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        QCOMPARE(shown.last().at(0).toInt(), 1);
+        QCOMPARE(lastCache(shown).list.at(1).thumbnailData, big); // shown from memory this run
+        const QString thumbnail = env.app->filePath("cache/zh-CN/thumbnails/com_kelto_plugin_flight.png");
+        QVERIFY(!QFile::exists(thumbnail));
+        QCOMPARE(cachedRow(env, flight).value("thumbnailFile").toString(), QString());
+        const QJsonObject written = cachedRow(env, "com.kelto.plugin.simracing");
+        QVERIFY(QFile::exists(written.value("thumbnailFile").toString()));
+
+        writeFile(large, "whole large picture"); // the new catalogue cleared the image folders
+        page.slotOnGetOriginalImageReplySuccess(flight, big);
+        QCOMPARE(kelto::test::readAll(large), QByteArray("whole large picture"));
+        QCOMPARE(QDir(QFileInfo(large).path()).entryList(QDir::Files), QStringList{QFileInfo(large).fileName()});
     }
 
     void failedThumbnailFallsBackToCacheWithItsPictures()

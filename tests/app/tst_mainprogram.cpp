@@ -6,9 +6,12 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -180,6 +183,59 @@ private slots:
         for (const QString &line : expectedLines)
             QVERIFY2(log().contains(line), qPrintable(line));
         QVERIFY(terminate(app));
+    }
+
+    // What the program creates, itself or through its crash handler, is its
+    // user's alone: the log, the settings, the analytics cache, the client
+    // UUID's store and a crash dump.
+    void createdFilesAreOwnerOnly()
+    {
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+        QTemporaryDir nativeStores; // the program's own, so earlier starts left nothing there
+        QVERIFY(nativeStores.isValid());
+        const QStringList installed = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QProcess app;
+        const EndOnExit endAll{dir.path(), {&app}};
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", nativeStores.path());
+        app.setProcessEnvironment(environment);
+        app.setWorkingDirectory(dir.path());
+        app.start(program, QStringList());
+        QVERIFY(app.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains(kStartedLine), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] "), kBoundMs);
+        // A crash, so the handler writes a dump.
+        QVERIFY(::kill(static_cast<pid_t>(app.processId()), SIGABRT) == 0);
+        QVERIFY(app.waitForFinished(kBoundMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir.filePath("crash_dump")).entryList({"*.dmp"}, QDir::Files).isEmpty(),
+                                 kBoundMs);
+
+        QStringList created;
+        QStringList open;
+        const auto check = [&](const QString &root, const QStringList &skip) {
+            QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo entry(it.next());
+                if (skip.contains(QDir(root).relativeFilePath(entry.filePath()).section('/', 0, 0)))
+                    continue;
+                created << entry.filePath();
+                const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+                if (!entry.isSymLink() && (entry.permissions() & others))
+                    open << QString("%1 %2").arg(entry.filePath()).arg(int(entry.permissions()), 0, 16);
+            }
+        };
+        check(dir.path(), installed);
+        check(nativeStores.path(), {});
+        for (const QString &expected : QStringList{"log/KELTOLUMRA.log", "tmdata/keltolumra_track_cache.db",
+                                                    "config/AppVersionInfo.ini"})
+            QVERIFY2(created.contains(dir.filePath(expected)), qPrintable(expected));
+        QVERIFY(!created.filter(QRegularExpression("/crash_dump/crash-.*\\.dmp$")).isEmpty());
+        QVERIFY(created.contains(nativeStores.filePath("Kelto/Kelto Lumra.conf"))); // the client UUID
+        QVERIFY2(open.isEmpty(), qPrintable(open.join('\n')));
     }
 };
 

@@ -126,6 +126,14 @@ private slots:
         QVERIFY(store()->readJson("cache/en_US/pluginCache.json").isEmpty());
     }
 
+    void readJsonOpensRegularFilesOnly()
+    {
+        const kelto::test::FifoWithWriter fifo(m_app->filePath("cache/en_US/pluginCache.json"),
+                                               R"({"version":"3"})");
+        QVERIFY(fifo.isValid());
+        QVERIFY(store()->readJson("cache/en_US/pluginCache.json").isEmpty());
+    }
+
     void writeJsonCreatesFolderAndRoundTrips()
     {
         QJsonObject object{{"version", "7"}, {"rows", QJsonArray{1, 2}}};

@@ -2,6 +2,7 @@
 #include "core/HttpApiHelper.h"
 #include "fixtures/MakerServices.h"
 #include "fixtures/StandInServer.h"
+#include "support/MessageLog.h"
 #include "support/TestAppDir.h"
 
 #include <kelto/BuildSettings.h>
@@ -594,6 +595,156 @@ private slots:
         m_http->getKeltoLumraFile(QString());
         QTRY_COMPARE_WITH_TIMEOUT(reply.count(), 1, 5000);
         QVERIFY(reply.at(0).at(0).toByteArray().isEmpty());
+    }
+
+    void fetchableAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("fetchable");
+        QTest::newRow("http") << "http://cdn.example/a.png" << true;
+        QTest::newRow("https, upper case") << "HTTPS://CDN.EXAMPLE/a.png" << true;
+        QTest::newRow("loopback with port") << "http://127.0.0.1:8080/a" << true;
+        QTest::newRow("file") << "file:///home/user/.ssh/id_rsa" << false;
+        QTest::newRow("qrc") << "qrc:/resource/icon/appicon.ico" << false;
+        QTest::newRow("resource path") << ":/resource/icon/appicon.ico" << false;
+        QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=" << false;
+        QTest::newRow("relative") << "images/a.png" << false;
+        QTest::newRow("scheme-relative") << "//cdn.example/a.png" << false;
+        QTest::newRow("no host") << "http:///a.png" << false;
+        QTest::newRow("no authority") << "http:a.png" << false;
+        QTest::newRow("ftp") << "ftp://cdn.example/a.png" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void fetchableAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, fetchable);
+        QCOMPARE(HttpApiHelper::isFetchableAddress(QUrl(address, QUrl::TolerantMode)), fetchable);
+    }
+
+    // An address a server names never reaches a local file or inline data:
+    // every fetch of one fails as usual, and the refusal is logged.
+    void localAddressesAreRefused()
+    {
+        const QString secret = m_app.filePath("secret.txt");
+        QFile file(secret);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("private key");
+        file.close();
+        for (const QString &address : {QUrl::fromLocalFile(secret).toString(),
+                                       QStringLiteral("data:text/plain;base64,cHJpdmF0ZSBrZXk=")}) {
+            MessageLog log;
+            QSignalSpy original(m_http.get(), &HttpApiHelper::signalGetOriginalImageReply);
+            QSignalSpy batch(m_http.get(), &HttpApiHelper::signalGetThumbnailImageBatchReply);
+            QSignalSpy plugin(m_http.get(), &HttpApiHelper::signalGetIotUpperPluginFileReply);
+            QSignalSpy installer(m_http.get(), &HttpApiHelper::signalGetKeltoLumraFileReply);
+            QSignalSpy avatar(m_http.get(), &HttpApiHelper::signalGetUserImageReply);
+            m_http->getOriginalImage(QStringLiteral("row"), address);
+            m_http->getThumbnailImageBatch({address});
+            m_http->getIotUpperPluginFile(address);
+            m_http->getKeltoLumraFile(address);
+            m_http->getUserImage(address);
+            QTRY_VERIFY2_WITH_TIMEOUT(original.count() == 1 && batch.count() == 1 && plugin.count() == 1
+                                          && installer.count() == 1 && avatar.count() == 1,
+                                      qPrintable(address), 5000);
+            QCOMPARE(original.at(0), (QVariantList{QStringLiteral("row"), QByteArray()}));
+            QCOMPARE(batch.at(0), (QVariantList{true, false, 0, QByteArray()}));
+            QVERIFY(plugin.at(0).at(0).toByteArray().isEmpty());
+            QVERIFY(installer.at(0).at(0).toByteArray().isEmpty());
+            QVERIFY(avatar.at(0).at(0).toByteArray().isEmpty());
+            QCOMPARE(log.all().filter(QStringLiteral("[HttpApiHelper] Refused address")).size(), 5);
+        }
+    }
+
+    // A reply past its kind's size limit is cut off: by its announced length
+    // before the body (the trickle would otherwise run for minutes), or by
+    // the bytes received when no length is announced.
+    void oversizedRepliesAreCut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("announced"); // -1: chunked, no length
+        QTest::addColumn<qint64>("bodySize");
+        QTest::addColumn<bool>("cut");
+        const qint64 picture = HttpApiHelper::kPictureLimits.maxBytes;
+        QTest::newRow("50 MB picture announced") << "picture" << qint64(50'000'000) << qint64(200) << true;
+        QTest::newRow("picture one byte over, unannounced") << "picture" << qint64(-1) << picture + 1 << true;
+        QTest::newRow("picture at the limit") << "picture" << qint64(-1) << picture << false;
+        QTest::newRow("plug-in file announced")
+            << "plugin" << HttpApiHelper::kPluginFileLimits.maxBytes + 1 << qint64(200) << true;
+        QTest::newRow("installer announced")
+            << "installer" << HttpApiHelper::kInstallerLimits.maxBytes + 1 << qint64(200) << true;
+        QTest::newRow("catalogue announced")
+            << "catalogue" << HttpApiHelper::kJsonReplyLimits.maxBytes + 1 << qint64(200) << true;
+    }
+    void oversizedRepliesAreCut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, announced);
+        QFETCH(qint64, bodySize);
+        QFETCH(bool, cut);
+        ScriptedReply reply = ScriptedReply::bytes(QByteArray(int(bodySize), 'x'));
+        if (announced >= 0) {
+            reply.announcedLength = announced;
+            reply.trickleIntervalMs = 1000;
+        } else {
+            reply.chunked = true;
+        }
+        m_prod.setReply("GET", "/files/big.bin", reply);
+        m_prod.setReply("GET", "/iot/uppertype/list", reply);
+        const QString url = m_prod.url("/files/big.bin");
+        QByteArray result;
+        bool done = false;
+        const auto take = [&](const QByteArray &bytes) {
+            result = bytes;
+            done = true;
+        };
+        MessageLog log;
+        if (kind == "picture") {
+            connect(m_http.get(), &HttpApiHelper::signalGetOriginalImageReply, this,
+                    [&](QString, QByteArray bytes) { take(bytes); });
+            m_http->getOriginalImage(QStringLiteral("row"), url);
+        } else if (kind == "plugin") {
+            connect(m_http.get(), &HttpApiHelper::signalGetIotUpperPluginFileReply, this, take);
+            m_http->getIotUpperPluginFile(url);
+        } else if (kind == "installer") {
+            connect(m_http.get(), &HttpApiHelper::signalGetKeltoLumraFileReply, this, take);
+            m_http->getKeltoLumraFile(url);
+        } else {
+            connect(m_http.get(), &HttpApiHelper::signalGetIotUpperTypeListReply, this,
+                    [&](QJsonObject object) { take(object.isEmpty() ? QByteArray() : QJsonDocument(object).toJson()); });
+            m_http->getIotUpperTypeList(QStringLiteral("zh-CN"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        if (cut) {
+            QVERIFY(result.isEmpty());
+            QVERIFY(log.contains("[HttpApiHelper] Reply larger than"));
+        } else {
+            QCOMPARE(result.size(), int(bodySize));
+        }
+    }
+
+    // A reply that trickles one byte at a time never goes silent for the
+    // transfer timeout; the request's own deadline still ends it.
+    void tricklingRepliesEndAtTheDeadline()
+    {
+        m_http->setDeadlineForTesting(300);
+        ScriptedReply trickle = ScriptedReply::json(QByteArray(1000, ' ') + "{}");
+        trickle.trickleIntervalMs = 50;
+        m_prod.setReply("GET", "/iot/uppertype/list", trickle);
+        m_prod.setReply("GET", "/iot/upperplugin/list", trickle);
+        m_prod.setReply("GET", "/files/trickle.bin", trickle);
+        QSignalSpy catalogue(m_http.get(), &HttpApiHelper::signalGetIotUpperTypeListReply);
+        QSignalSpy plugins(m_http.get(), &HttpApiHelper::signalGetIotUpperPluginInfoReply);
+        QSignalSpy file(m_http.get(), &HttpApiHelper::signalGetIotUpperPluginFileReply);
+        MessageLog log;
+        m_http->getIotUpperTypeList(QStringLiteral("zh-CN"));
+        m_http->getIotUpperPluginInfo(kMakerPluginUid, QStringLiteral("zh-CN"));
+        m_http->getIotUpperPluginFile(m_prod.url("/files/trickle.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(catalogue.count() == 1 && plugins.count() == 1 && file.count() == 1, 5000);
+        QVERIFY(catalogue.at(0).at(0).toJsonObject().isEmpty());
+        QVERIFY(plugins.at(0).at(0).toJsonObject().isEmpty());
+        QVERIFY(file.at(0).at(0).toByteArray().isEmpty());
+        QCOMPARE(log.all().filter(QStringLiteral("ms, aborted:")).size(), 3);
     }
 
     void singleImages()
