@@ -14,7 +14,7 @@ CUpdateButton::CUpdateButton(int type, const QString &text, QWidget *parent)
     , m_type(type)
     , m_text(text)
     , m_pointer(this, Pointer::ClickOn::Release, Pointer::AfterRelease::Hover)
-    , m_margin(GlobalI18n::instance()->language() == 0 ? 28 : 18)
+    , m_margin(GlobalI18n::instance()->language() == kelto::i18n::Chinese ? 28 : 18)
 {
     setFixedSize(look::textBoundingWidth(m_text, m_fontSize) + 2 * m_margin + 4, m_height);
     look::installPointerRule(this);

@@ -1,6 +1,7 @@
 #include "DevicePage/CDeviceRefreshWidget.h"
 
 #include "CommonWidget/CRefreshButton.h"
+#include "CommonWidget/WidgetLook.h"
 #include "DevicePage/DevicePageText.h"
 #include "core/TranslationKeys.h"
 
@@ -42,7 +43,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
         const QString text = translated(KeltoLumra_DeviceRefresh_Btn_LoadFullDeviceList);
         textLabel->setStyleSheet(badgeTextSheet);
         textLabel->setText(text);
-        QFont font("Source Han Sans CN");
+        QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
         font.setPixelSize(12);
         const int tw = QFontMetrics(font).boundingRect(text).width();
         textLabel->setGeometry(32, 8, tw, 24);

@@ -18,11 +18,12 @@
 #include "DevicePage/CSupportDeviceListPopupWindow.h"
 #include "DevicePage/CTopSideBar.h"
 #include "DevicePage/DevicePageText.h"
-#include "DevicePage/PluginCast.h"
 #include "DevicePage/PluginCatalogue.h"
 #include "DevicePage/PluginManager.h"
+#include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 #include "core/HttpApiHelper.h"
+#include "core/Language.h"
 #include "core/SignalRelay.h"
 #include "core/TranslationKeys.h"
 
@@ -57,7 +58,7 @@ CDeviceWidget::CDeviceWidget(QWidget *parent)
     , nameStyle(labelSheet(32, 440, "#FFFFFF"))
 {
     setFixedSize(1210, 752);
-    const bool english = language() == 1;
+    const bool english = kelto::i18n::isEnglish();
 
     titleLabel = new QLabel(this);
     titleLabel->setGeometry(english ? QRect(27, 35, 248, 30) : QRect(27, 28, 193, 43));
@@ -180,7 +181,7 @@ bool CDeviceWidget::connectPlugin(const QString &uid)
     if (manager->isLoaded(uid) || !manager->loadPlugin(uid))
         return false;
     QObject *object = manager->pluginInstance(uid);
-    DevicePluginInterface *plugin = asDevicePlugin(object);
+    auto *plugin = qobject_cast<DevicePluginInterface *>(object);
     if (!plugin)
         return false;
     SignalRelay *relay = SignalRelay::instance();
@@ -213,7 +214,7 @@ void CDeviceWidget::slotOnDeviceRemoved(QString uid)
 
 void CDeviceWidget::slotOnPluginConnected(bool connected)
 {
-    DevicePluginInterface *plugin = asDevicePlugin(sender());
+    auto *plugin = qobject_cast<DevicePluginInterface *>(sender());
     if (!plugin)
         return;
     const QString uid = plugin->getPluginUID();

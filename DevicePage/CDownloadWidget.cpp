@@ -7,6 +7,8 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
+#include "core/Language.h"
+#include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
 #include "platform/SignatureVerifier.h"
 
@@ -87,7 +89,7 @@ CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *par
 
 void CDownloadWidget::query()
 {
-    HttpApiHelper::instance()->getIotUpperPluginInfo(info.pluginUID, apiLanguageCode());
+    HttpApiHelper::instance()->getIotUpperPluginInfo(info.pluginUID, kelto::i18n::currentApiCode());
 }
 
 void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
@@ -188,9 +190,10 @@ void CDownloadWidget::slotOnGetIotUpperPluginFileReply(QByteArray data)
     panelWidget->setState(1, QString(), 100);
     button->setStateFinish();
     emit signalPluginDownloadFinished(info.pluginUID);
-    const QString key = QString(info.pluginUID).replace('.', '_');
-    ConfigManager::instance()->setValue("AppVersionInfo", "Info/" + key + "_versionNumber", versionNumber);
-    ConfigManager::instance()->setValue("AppVersionInfo", "Info/" + key + "_versionName", versionName);
+    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
+                                        kelto::settings::versionNumberKey(info.pluginUID), versionNumber);
+    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
+                                        kelto::settings::versionNameKey(info.pluginUID), versionName);
 }
 
 bool CDownloadWidget::install(const QByteArray &data)

@@ -1,7 +1,9 @@
 #include "DevicePage/CPanelWidget.h"
 
 #include "CommonWidget/CDeviceImageWidget.h"
+#include "CommonWidget/WidgetLook.h"
 #include "DevicePage/DevicePageText.h"
+#include "core/Language.h"
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
@@ -41,7 +43,7 @@ void CPanelWidget::setState(int state, const QString &text, int progress)
 
 QRect CPanelWidget::badgeRect(int state) const
 {
-    if (state != 2 && language() == 1)
+    if (state != 2 && kelto::i18n::isEnglish())
         return QRect(538, 29, 132, 36);
     return QRect(588, 29, 82, 36);
 }
@@ -75,7 +77,7 @@ void CPanelWidget::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(226, 237, 255, 12));
     painter.drawRoundedRect(rect(), 4, 4);
 
-    QFont font("Source Han Sans CN");
+    QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
     font.setPixelSize(14);
     painter.setFont(font);
     const QRect badge = badgeRect(panelState);

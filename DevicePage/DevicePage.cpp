@@ -2,12 +2,13 @@
 
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePageText.h"
-#include "DevicePage/PluginCast.h"
 #include "DevicePage/PluginCatalogue.h"
 #include "DevicePage/PluginManager.h"
+#include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
+#include "core/Language.h"
 #include "platform/AppPaths.h"
 
 #include <QDebug>
@@ -39,7 +40,7 @@ DevicePage::DevicePage(QWidget *parent)
     connect(HttpApiHelper::instance(), &HttpApiHelper::signalGetIotUpperTypeListReply, this,
             &DevicePage::slotOnGetIotUpperTypeListReply);
 
-    langCode = kelto::devicepage::apiLanguageCode();
+    langCode = kelto::i18n::currentApiCode();
     const QString base = kelto::platform::applicationDirPath() + "/cache/" + langCode;
     thumbnailDir = base + "/thumbnails/";
     originalDir = base + "/originalImages/";
@@ -198,7 +199,7 @@ void DevicePage::slotOnShowConnectionGuideWidget(QString uid)
 {
     guideUidValue = uid;
     deviceWidget->connectPlugin(uid); // a plug-in loaded earlier is used as it is
-    DevicePluginInterface *plugin = asDevicePlugin(PluginManager::instance()->pluginInstance(uid));
+    auto *plugin = qobject_cast<DevicePluginInterface *>(PluginManager::instance()->pluginInstance(uid));
     if (!plugin)
         return;
     QWidget *guide = plugin->getConnectionGuideWidget();

@@ -133,14 +133,6 @@ private slots:
         QCOMPARE(describe(spy.at(0).at(0).value<QMap<QString, SoftwareUpdateInfo>>()), expected);
     }
 
-    void languageCodes()
-    {
-        QCOMPARE(SoftwareUpdateManager::languageCode(0), QStringLiteral("zh-CN"));
-        QCOMPARE(SoftwareUpdateManager::languageCode(1), QStringLiteral("en-US"));
-        QCOMPARE(SoftwareUpdateManager::languageCode(2), QString());
-        QCOMPARE(SoftwareUpdateManager::languageCode(-1), QString());
-    }
-
     void installedPackages()
     {
         SoftwareUpdateManager manager;
