@@ -17,6 +17,7 @@
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CSupportDeviceListPopupWindow.h"
 #include "DevicePage/CTopSideBar.h"
+#include "DevicePage/DevicePage.h"
 #include "DevicePage/DevicePageText.h"
 #include "DevicePage/PluginCatalogue.h"
 #include "DevicePage/PluginManager.h"
@@ -249,11 +250,11 @@ void CDeviceWidget::slotOnShowUI(int state, PluginCache cache)
     imageEmptyWidget->hide();
     hideImageLoading();
 
-    const bool showList = state == 1 || state == 3;
+    const bool showList = state == DevicePage::ShowOnlineCatalogue || state == DevicePage::ShowCachedCatalogue;
     tabs->setClickable(showList);
-    gifWidget->setVisible(state == 0);
-    refreshPanelWidget->setVisible(state == 2);
-    refreshBadgeWidget->setVisible(state == 3);
+    gifWidget->setVisible(state == DevicePage::ShowLoading);
+    refreshPanelWidget->setVisible(state == DevicePage::ShowNothing);
+    refreshBadgeWidget->setVisible(state == DevicePage::ShowCachedCatalogue);
     checkButton->setVisible(showList);
     scrollWidget->setVisible(showList);
     if (!showList) {

@@ -89,11 +89,11 @@ bool DevicePage::loadCache()
 void DevicePage::showFromCache()
 {
     if (loadCache()) {
-        emit signalShowUI(3, PluginCache{version, rows});
+        emit signalShowUI(ShowCachedCatalogue, PluginCache{version, rows});
     } else {
         version = 0;
         rows.clear();
-        emit signalShowUI(2, PluginCache{});
+        emit signalShowUI(ShowNothing, PluginCache{});
     }
 }
 
@@ -117,7 +117,7 @@ void DevicePage::slotOnGetIotUpperTypeListReply(QJsonObject reply)
             version = 0;
             rows.clear();
         }
-        emit signalShowUI(1, PluginCache{version, rows});
+        emit signalShowUI(ShowOnlineCatalogue, PluginCache{version, rows});
         return;
     }
     // The old images stay until the new batch has arrived whole, so a
@@ -160,7 +160,7 @@ void DevicePage::slotOnGetThumbnailImageBatchReply(bool finished, bool success, 
     }
     writeCache();
     receivedThumbnails.clear();
-    emit signalShowUI(1, PluginCache{version, rows});
+    emit signalShowUI(ShowOnlineCatalogue, PluginCache{version, rows});
 }
 
 void DevicePage::slotOnGetOriginalImageReplySuccess(QString uid, QByteArray image)
@@ -191,7 +191,7 @@ void DevicePage::slotOnRefresh(int type)
 {
     if (type != 2 && type != 3)
         return;
-    emit signalShowUI(0, PluginCache{});
+    emit signalShowUI(ShowLoading, PluginCache{});
     HttpApiHelper::instance()->getIotUpperTypeList(langCode);
 }
 
