@@ -1,8 +1,7 @@
 #include "DevicePage/CDeviceGIFWidget.h"
 
+#include "common/CDpiPixmapWidget.h"
 #include "core/GlobalI18n.h"
-
-#include <CDpiPixmapWidget.h>
 
 CDeviceGIFWidget::CDeviceGIFWidget(QWidget *parent)
     : QWidget(parent)

@@ -3,9 +3,8 @@
 #include "CommonWidget/CRefreshButton.h"
 #include "CommonWidget/WidgetLook.h"
 #include "DevicePage/DevicePageText.h"
+#include "common/CDpiPixmapWidget.h"
 #include "core/TranslationKeys.h"
-
-#include <CDpiPixmapWidget.h>
 
 #include <QFont>
 #include <QFontMetrics>

@@ -9,9 +9,9 @@
 #include "core/browser/BuildCefConfig.h"
 #include "MainWidget/MainWidget.h"
 #include "platform/NativeSettings.h"
+#include "platform/cefview/QCefContext.h"
 
 #include <QApplication>
-#include <QCefContext.h>
 #include <QIcon>
 
 #include <spdlog/spdlog.h>

@@ -3,7 +3,7 @@
 #include "HomePage/UserWidget/CUserWidget.h"
 #include "core/ConfigManager.h"
 #include "core/SignalRelay.h"
-#include "support/TestAppDir.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
-#include "support/TestAppDir.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
-#include "fixtures/MakerServices.h"
-#include "fixtures/StandInServer.h"
-#include "support/TestAppDir.h"
+#include "tests/fixtures/MakerServices.h"
+#include "tests/fixtures/StandInServer.h"
+#include "tests/support/TestAppDir.h"
 
 #include <kelto/BuildSettings.h>
 

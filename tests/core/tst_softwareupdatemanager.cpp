@@ -3,9 +3,9 @@
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
 #include "core/SoftwareUpdateManager.h"
-#include "fixtures/MakerServices.h"
-#include "fixtures/StandInServer.h"
-#include "support/TestAppDir.h"
+#include "tests/fixtures/MakerServices.h"
+#include "tests/fixtures/StandInServer.h"
+#include "tests/support/TestAppDir.h"
 
 #include <kelto/BuildSettings.h>
 

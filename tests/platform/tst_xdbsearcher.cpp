@@ -2,7 +2,7 @@
 // refusal of files it cannot trust.
 #include "platform/XdbFormat.h"
 #include "platform/XdbSearcher.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 // pages whose title contains TITLE. The gallery runs on a temporary
 // application directory, so it never touches the build's folders.
 
-#include "GalleryPage.h"
+#include "tools/widget_gallery/GalleryPage.h"
 
 #include "app/LookResources.h"
 #include "core/GlobalI18n.h"
