@@ -34,7 +34,9 @@ QHash<QString, QString> &baseUrlRedirects()
 
 QString currentEnv()
 {
-    return ConfigManager::instance()->value(kelto::settings::kAppVersionInfo, kelto::settings::kEnvKey, QString()).toString();
+    return ConfigManager::instance()
+        ->value(kelto::settings::kAppVersionInfo, kelto::settings::kEnvKey, QString())
+        .toString();
 }
 
 QString host(const char *value)
