@@ -24,7 +24,7 @@ const QString kLanguageKey = QStringLiteral("Language/CUR_LANGUAGE");
 QMutex g_instanceMutex;
 GlobalI18n *g_instance = nullptr;
 bool g_forced = false;
-int g_forcedIndex = 0;
+int g_forcedIndex = kelto::i18n::Chinese;
 
 int systemDefaultLanguage()
 {
@@ -47,7 +47,7 @@ void GlobalI18n::deleteInstance()
     delete g_instance;
     g_instance = nullptr;
     g_forced = false;
-    g_forcedIndex = 0;
+    g_forcedIndex = kelto::i18n::Chinese;
 }
 
 bool GlobalI18n::hasInstance()
@@ -78,9 +78,9 @@ GlobalI18n::GlobalI18n()
     m_appVersion = AppConstants::kAppVersion;
 
     m_language = chooseLanguage();
-    if (!loadTranslations(m_language) && m_language != 0) {
+    if (!loadTranslations(m_language) && m_language != kelto::i18n::Chinese) {
         qWarning().noquote() << "当前语言翻译文件缺失，降级加载中文";
-        loadTranslations(0);
+        loadTranslations(kelto::i18n::Chinese);
     }
 
     if (!m_updateInProgress) {

@@ -84,7 +84,7 @@ private:
 
     QNetworkAccessManager m_network;
     QString m_appVersion;
-    int m_language = 0;
+    int m_language = kelto::i18n::Chinese;
     QMap<QString, QString> m_table;
     bool m_updateInProgress = false;
     bool m_downloadInProgress = false;
