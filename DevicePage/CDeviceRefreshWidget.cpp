@@ -25,7 +25,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
     button = new CRefreshButton(this);
     connect(button, &CRefreshButton::signalClicked, this, &CDeviceRefreshWidget::signalClicked);
 
-    if (type == 2) {
+    if (type == Panel) {
         setFixedSize(471, 454);
         picture->setGeometry(0, 0, 471, 322);
         picture->setImage("://resource/image/DevicePage/CDeviceRefreshWidget_image_4x.png", QSize(471, 322));
@@ -34,7 +34,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
         textLabel->adjustSize();
         textLabel->move((471 - textLabel->width()) / 2, 366);
         button->move((471 - button->width()) / 2, 414);
-    } else if (type == 3) {
+    } else if (type == Badge) {
         setFixedHeight(40);
         iconLabel = new QLabel(this);
         iconLabel->setGeometry(10, 12, 16, 16);

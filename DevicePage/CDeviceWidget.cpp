@@ -135,10 +135,10 @@ CDeviceWidget::CDeviceWidget(QWidget *parent)
     gifWidget->show();
     gifWidget->start(1000);
 
-    refreshPanelWidget = new CDeviceRefreshWidget(2, this);
+    refreshPanelWidget = new CDeviceRefreshWidget(CDeviceRefreshWidget::Panel, this);
     refreshPanelWidget->move(65, 149);
     refreshPanelWidget->hide();
-    refreshBadgeWidget = new CDeviceRefreshWidget(3, this);
+    refreshBadgeWidget = new CDeviceRefreshWidget(CDeviceRefreshWidget::Badge, this);
     refreshBadgeWidget->move(titleLabel->x() + titleLabel->width() + 20, 32);
     refreshBadgeWidget->hide();
 
@@ -379,7 +379,7 @@ void CDeviceWidget::slotOnSupportDeviceListPopupWindowClose()
 void CDeviceWidget::slotOnRefreshButtonClicked()
 {
     if (sender() == refreshPanelWidget)
-        emit signalRefresh(2);
+        emit signalRefresh(CDeviceRefreshWidget::Panel);
     else if (sender() == refreshBadgeWidget)
-        emit signalRefresh(3);
+        emit signalRefresh(CDeviceRefreshWidget::Badge);
 }

@@ -1,5 +1,6 @@
 #include "DevicePage/DevicePage.h"
 
+#include "DevicePage/CDeviceRefreshWidget.h"
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePageText.h"
 #include "DevicePage/PluginCatalogue.h"
@@ -189,7 +190,7 @@ void DevicePage::slotOnGetOriginalImageReplySuccess(QString uid, QByteArray imag
 
 void DevicePage::slotOnRefresh(int type)
 {
-    if (type != 2 && type != 3)
+    if (type != CDeviceRefreshWidget::Panel && type != CDeviceRefreshWidget::Badge)
         return;
     emit signalShowUI(ShowLoading, PluginCache{});
     HttpApiHelper::instance()->getIotUpperTypeList(langCode);
