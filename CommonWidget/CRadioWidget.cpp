@@ -74,7 +74,7 @@ CRadioWidget::CRadioWidget(QWidget *parent)
                       .arg(QString::fromLatin1(look::kFontFamily)))
 {
     setFixedSize(459, 20);
-    const bool english = GlobalI18n::instance()->language() == 1;
+    const bool english = kelto::i18n::isEnglish();
 
     const QPixmap normal(kOptionNormal);
     const QPixmap hover(kOptionHover);

@@ -20,7 +20,7 @@ ChamferedButton::Look lookOf(int type)
 CUpdateButton::CUpdateButton(int type, const QString &text, QWidget *parent)
     : ChamferedButton(lookOf(type), ClickOn::Release, AfterRelease::Hover, parent, text)
     , m_type(type)
-    , m_margin(GlobalI18n::instance()->language() == 0 ? 28 : 18)
+    , m_margin(GlobalI18n::instance()->language() == kelto::i18n::Chinese ? 28 : 18)
 {
     setFixedSize(look::textBoundingWidth(text, kFontSize) + 2 * m_margin + 4, m_height);
 }

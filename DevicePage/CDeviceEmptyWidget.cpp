@@ -1,8 +1,7 @@
 #include "DevicePage/CDeviceEmptyWidget.h"
 
 #include "DevicePage/DevicePageText.h"
-
-#include <CDpiPixmapWidget.h>
+#include "common/CDpiPixmapWidget.h"
 
 #include <QLabel>
 

@@ -1,8 +1,7 @@
 #include "DevicePage/CDeviceGIFWidget.h"
 
-#include "DevicePage/DevicePageText.h"
-
-#include <CDpiPixmapWidget.h>
+#include "common/CDpiPixmapWidget.h"
+#include "core/GlobalI18n.h"
 
 CDeviceGIFWidget::CDeviceGIFWidget(QWidget *parent)
     : QWidget(parent)
@@ -11,12 +10,12 @@ CDeviceGIFWidget::CDeviceGIFWidget(QWidget *parent)
     picture = new kelto::widgets::CDpiPixmapWidget(this);
     picture->setGeometry(rect());
     connect(&timer, &QTimer::timeout, this, &CDeviceGIFWidget::slotNextFrame);
-    const int lang = kelto::devicepage::language();
-    if (lang == 0) {
+    const int lang = GlobalI18n::instance()->language();
+    if (lang == kelto::i18n::Chinese) {
         setFrames({"://resource/image/DevicePage/deviceGIF_1_4x.png",
                    "://resource/image/DevicePage/deviceGIF_2_4x.png",
                    "://resource/image/DevicePage/deviceGIF_3_4x.png"});
-    } else if (lang == 1) {
+    } else if (lang == kelto::i18n::English) {
         setFrames({"://resource/image/DevicePage/deviceGIF_1_enUS_4x.png",
                    "://resource/image/DevicePage/deviceGIF_2_enUS_4x.png",
                    "://resource/image/DevicePage/deviceGIF_3_enUS_4x.png"});

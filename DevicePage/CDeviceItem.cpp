@@ -32,7 +32,7 @@ CDeviceItem::CDeviceItem(const kelto::var::PluginInfo &row, QWidget *parent)
     nameLabel->setGeometry(0, 127, 130, 27);
     nameLabel->setAlignment(Qt::AlignCenter);
     nameLabel->setStyleSheet(normalNameStyle);
-    QFont font("Source Han Sans CN");
+    QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
     font.setPixelSize(16);
     font.setWeight(QFont::Medium);
     kelto::devicepage::setPlainText(nameLabel, kelto::utils::elideText(font, 130, info.pluginName));

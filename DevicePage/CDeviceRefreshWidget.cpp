@@ -1,10 +1,10 @@
 #include "DevicePage/CDeviceRefreshWidget.h"
 
 #include "CommonWidget/CRefreshButton.h"
+#include "CommonWidget/WidgetLook.h"
 #include "DevicePage/DevicePageText.h"
+#include "common/CDpiPixmapWidget.h"
 #include "core/TranslationKeys.h"
-
-#include <CDpiPixmapWidget.h>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -25,7 +25,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
     button = new CRefreshButton(this);
     connect(button, &CRefreshButton::signalClicked, this, &CDeviceRefreshWidget::signalClicked);
 
-    if (type == 2) {
+    if (type == Panel) {
         setFixedSize(471, 454);
         picture->setGeometry(0, 0, 471, 322);
         picture->setImage("://resource/image/DevicePage/CDeviceRefreshWidget_image_4x.png", QSize(471, 322));
@@ -34,7 +34,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
         textLabel->adjustSize();
         textLabel->move((471 - textLabel->width()) / 2, 366);
         button->move((471 - button->width()) / 2, 414);
-    } else if (type == 3) {
+    } else if (type == Badge) {
         setFixedHeight(40);
         iconLabel = new QLabel(this);
         iconLabel->setGeometry(10, 12, 16, 16);
@@ -42,7 +42,7 @@ CDeviceRefreshWidget::CDeviceRefreshWidget(int type, QWidget *parent)
         const QString text = translated(KeltoLumra_DeviceRefresh_Btn_LoadFullDeviceList);
         textLabel->setStyleSheet(badgeTextSheet);
         textLabel->setText(text);
-        QFont font("Source Han Sans CN");
+        QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
         font.setPixelSize(12);
         const int tw = QFontMetrics(font).boundingRect(text).width();
         textLabel->setGeometry(32, 8, tw, 24);

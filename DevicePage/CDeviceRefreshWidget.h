@@ -8,12 +8,18 @@ namespace kelto::widgets {
 class CDpiPixmapWidget;
 }
 
-// A way to retry loading the catalogue: the large panel (type 2) shown when
-// nothing can be shown, or the small badge (type 3) over a cached catalogue.
+// A way to retry loading the catalogue: the large panel shown when nothing
+// can be shown, or the small badge over a cached catalogue.
 class CDeviceRefreshWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Also the refresh type that CDeviceWidget::signalRefresh carries.
+    enum Type {
+        Panel = 2,
+        Badge = 3,
+    };
+
     explicit CDeviceRefreshWidget(int type, QWidget *parent = nullptr);
 
     int type() const { return refreshType; }

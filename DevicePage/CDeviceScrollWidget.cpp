@@ -6,6 +6,7 @@
 #include "DevicePage/DevicePageText.h"
 #include "core/AppConstants.h"
 #include "core/ConfigManager.h"
+#include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
 
 #include <QEvent>
@@ -17,7 +18,6 @@ using kelto::var::PluginCache;
 using kelto::var::PluginInfo;
 
 namespace {
-const QString kDeviceInfo = QStringLiteral("DeviceInfo");
 const QString kLastConnectedKey = QStringLiteral("Info/LastConnectedDevice");
 } // namespace
 
@@ -143,7 +143,7 @@ void CDeviceScrollWidget::rebuild()
     }
     if (connectedUids.isEmpty()) {
         const QString last =
-            ConfigManager::instance()->value(kDeviceInfo, kLastConnectedKey).toString();
+            ConfigManager::instance()->value(kelto::settings::kDeviceInfo, kLastConnectedKey).toString();
         const auto it = pluginInfos.constFind(last);
         if (!last.isEmpty() && it != pluginInfos.constEnd() && passesFilter(*it)) {
             PluginInfo copy = *it;
@@ -273,7 +273,7 @@ void CDeviceScrollWidget::setConnected(const QString &uid, bool connected)
         connectedUids.insert(uid);
     else
         connectedUids.remove(uid);
-    ConfigManager::instance()->setValue(kDeviceInfo, kLastConnectedKey, uid);
+    ConfigManager::instance()->setValue(kelto::settings::kDeviceInfo, kLastConnectedKey, uid);
     if (!connected && uid == usingUidValue) {
         usingUidValue.clear();
         for (CDeviceItem *tile : liveTiles(uid))

@@ -17,12 +17,14 @@
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CSupportDeviceListPopupWindow.h"
 #include "DevicePage/CTopSideBar.h"
+#include "DevicePage/DevicePage.h"
 #include "DevicePage/DevicePageText.h"
-#include "DevicePage/PluginCast.h"
 #include "DevicePage/PluginCatalogue.h"
 #include "DevicePage/PluginManager.h"
+#include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 #include "core/HttpApiHelper.h"
+#include "core/Language.h"
 #include "core/SignalRelay.h"
 #include "core/TranslationKeys.h"
 
@@ -57,7 +59,7 @@ CDeviceWidget::CDeviceWidget(QWidget *parent)
     , nameStyle(labelSheet(32, 440, "#FFFFFF"))
 {
     setFixedSize(1210, 752);
-    const bool english = language() == 1;
+    const bool english = kelto::i18n::isEnglish();
 
     titleLabel = new QLabel(this);
     titleLabel->setGeometry(english ? QRect(27, 35, 248, 30) : QRect(27, 28, 193, 43));
@@ -133,10 +135,10 @@ CDeviceWidget::CDeviceWidget(QWidget *parent)
     gifWidget->show();
     gifWidget->start(1000);
 
-    refreshPanelWidget = new CDeviceRefreshWidget(2, this);
+    refreshPanelWidget = new CDeviceRefreshWidget(CDeviceRefreshWidget::Panel, this);
     refreshPanelWidget->move(65, 149);
     refreshPanelWidget->hide();
-    refreshBadgeWidget = new CDeviceRefreshWidget(3, this);
+    refreshBadgeWidget = new CDeviceRefreshWidget(CDeviceRefreshWidget::Badge, this);
     refreshBadgeWidget->move(titleLabel->x() + titleLabel->width() + 20, 32);
     refreshBadgeWidget->hide();
 
@@ -180,7 +182,7 @@ bool CDeviceWidget::connectPlugin(const QString &uid)
     if (manager->isLoaded(uid) || !manager->loadPlugin(uid))
         return false;
     QObject *object = manager->pluginInstance(uid);
-    DevicePluginInterface *plugin = asDevicePlugin(object);
+    auto *plugin = qobject_cast<DevicePluginInterface *>(object);
     if (!plugin)
         return false;
     SignalRelay *relay = SignalRelay::instance();
@@ -213,7 +215,7 @@ void CDeviceWidget::slotOnDeviceRemoved(QString uid)
 
 void CDeviceWidget::slotOnPluginConnected(bool connected)
 {
-    DevicePluginInterface *plugin = asDevicePlugin(sender());
+    auto *plugin = qobject_cast<DevicePluginInterface *>(sender());
     if (!plugin)
         return;
     const QString uid = plugin->getPluginUID();
@@ -248,11 +250,11 @@ void CDeviceWidget::slotOnShowUI(int state, PluginCache cache)
     imageEmptyWidget->hide();
     hideImageLoading();
 
-    const bool showList = state == 1 || state == 3;
+    const bool showList = state == DevicePage::ShowOnlineCatalogue || state == DevicePage::ShowCachedCatalogue;
     tabs->setClickable(showList);
-    gifWidget->setVisible(state == 0);
-    refreshPanelWidget->setVisible(state == 2);
-    refreshBadgeWidget->setVisible(state == 3);
+    gifWidget->setVisible(state == DevicePage::ShowLoading);
+    refreshPanelWidget->setVisible(state == DevicePage::ShowNothing);
+    refreshBadgeWidget->setVisible(state == DevicePage::ShowCachedCatalogue);
     checkButton->setVisible(showList);
     scrollWidget->setVisible(showList);
     if (!showList) {
@@ -377,7 +379,7 @@ void CDeviceWidget::slotOnSupportDeviceListPopupWindowClose()
 void CDeviceWidget::slotOnRefreshButtonClicked()
 {
     if (sender() == refreshPanelWidget)
-        emit signalRefresh(2);
+        emit signalRefresh(CDeviceRefreshWidget::Panel);
     else if (sender() == refreshBadgeWidget)
-        emit signalRefresh(3);
+        emit signalRefresh(CDeviceRefreshWidget::Badge);
 }

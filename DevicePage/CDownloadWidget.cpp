@@ -7,6 +7,8 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
+#include "core/Language.h"
+#include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
 #include "platform/SignatureVerifier.h"
 
@@ -87,7 +89,7 @@ CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *par
 
 void CDownloadWidget::query()
 {
-    HttpApiHelper::instance()->getIotUpperPluginInfo(info.pluginUID, apiLanguageCode());
+    HttpApiHelper::instance()->getIotUpperPluginInfo(info.pluginUID, kelto::i18n::currentApiCode());
 }
 
 void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
@@ -107,7 +109,7 @@ void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
         }
     }
     if (reply.value("code").toInt() != 200 || !found) {
-        panelWidget->setState(5, QString(), 0);
+        panelWidget->setState(CPanelWidget::Failed, QString(), 0);
         button->setStateRetryQuery();
         return;
     }
@@ -117,11 +119,11 @@ void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
     signature = newest.value("signature").toString();
     const QString content = newest.value("content").toString();
     if (content.isEmpty()) {
-        panelWidget->setState(5, QString(), 0);
+        panelWidget->setState(CPanelWidget::Failed, QString(), 0);
         button->setStateRetryQuery();
         return;
     }
-    panelWidget->setState(4, content, 0);
+    panelWidget->setState(CPanelWidget::VersionFound, content, 0);
     button->setStateDownload();
 }
 
@@ -130,7 +132,7 @@ void CDownloadWidget::slotOnClicked(int state)
     switch (state) {
     case 0:
     case 4:
-        panelWidget->setState(2, QString(), 0);
+        panelWidget->setState(CPanelWidget::Downloading, QString(), 0);
         button->setStateDownloading();
         if (!kelto::utils::isSafePluginUid(info.pluginUID) || fileUrl.isEmpty()) {
             failDownload(); // nothing to request: never wait for a reply that cannot come
@@ -142,7 +144,7 @@ void CDownloadWidget::slotOnClicked(int state)
         slotOnClose();
         break;
     case 3:
-        panelWidget->setState(0, QString(), 0);
+        panelWidget->setState(CPanelWidget::Nothing, QString(), 0);
         button->setClickEnabled(false);
         query();
         break;
@@ -157,10 +159,10 @@ void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 receive
         return; // another window's transfer, or this one has ended
     const int progress =
         total > 0 ? static_cast<int>(std::floor(double(received) / double(total) * 100.0)) : 0;
-    panelWidget->setState(2, QString(), progress);
+    panelWidget->setState(CPanelWidget::Downloading, QString(), progress);
     button->setStateDownloading();
     if (progress == 100) {
-        panelWidget->setState(3, QString(), progress);
+        panelWidget->setState(CPanelWidget::Unpacking, QString(), progress);
         button->setStateDownloading();
     }
     update();
@@ -185,12 +187,13 @@ void CDownloadWidget::slotOnGetIotUpperPluginFileReply(QByteArray data)
         failDownload();
         return;
     }
-    panelWidget->setState(1, QString(), 100);
+    panelWidget->setState(CPanelWidget::Downloaded, QString(), 100);
     button->setStateFinish();
     emit signalPluginDownloadFinished(info.pluginUID);
-    const QString key = QString(info.pluginUID).replace('.', '_');
-    ConfigManager::instance()->setValue("AppVersionInfo", "Info/" + key + "_versionNumber", versionNumber);
-    ConfigManager::instance()->setValue("AppVersionInfo", "Info/" + key + "_versionName", versionName);
+    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
+                                        kelto::settings::versionNumberKey(info.pluginUID), versionNumber);
+    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
+                                        kelto::settings::versionNameKey(info.pluginUID), versionName);
 }
 
 bool CDownloadWidget::install(const QByteArray &data)
@@ -217,7 +220,7 @@ bool CDownloadWidget::install(const QByteArray &data)
 
 void CDownloadWidget::failDownload()
 {
-    panelWidget->setState(5, QString(), 0);
+    panelWidget->setState(CPanelWidget::Failed, QString(), 0);
     button->setStateRetryDownload();
 }
 

@@ -22,7 +22,7 @@ void CInUseTip::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 85, 0, 25));
     painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(45, 0), QPoint(52, 11), QPoint(52, 18), QPoint(0, 18)}));
-    QFont font("Source Han Sans CN Regular");
+    QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
     font.setPointSize(10);
     painter.setFont(font);
     painter.setPen(QColor("#FF5500"));

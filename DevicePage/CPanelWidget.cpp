@@ -1,7 +1,9 @@
 #include "DevicePage/CPanelWidget.h"
 
 #include "CommonWidget/CDeviceImageWidget.h"
+#include "CommonWidget/WidgetLook.h"
 #include "DevicePage/DevicePageText.h"
+#include "core/Language.h"
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
@@ -41,7 +43,7 @@ void CPanelWidget::setState(int state, const QString &text, int progress)
 
 QRect CPanelWidget::badgeRect(int state) const
 {
-    if (state != 2 && language() == 1)
+    if (state != Downloading && kelto::i18n::isEnglish())
         return QRect(538, 29, 132, 36);
     return QRect(588, 29, 82, 36);
 }
@@ -75,19 +77,19 @@ void CPanelWidget::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(226, 237, 255, 12));
     painter.drawRoundedRect(rect(), 4, 4);
 
-    QFont font("Source Han Sans CN");
+    QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
     font.setPixelSize(14);
     painter.setFont(font);
     const QRect badge = badgeRect(panelState);
     const QPolygon shape = badgePolygon(badge);
     switch (panelState) {
-    case 1:
+    case Downloaded:
         painter.setBrush(QColor(80, 80, 80, 102));
         painter.drawPolygon(shape);
         painter.setPen(QColor(255, 255, 255, 102));
         painter.drawText(badge, Qt::AlignCenter, translated(KeltoLumra_PanelWidget_Label_Downloaded));
         break;
-    case 2: {
+    case Downloading: {
         painter.setBrush(QColor(255, 115, 0, 102));
         painter.drawPolygon(shape);
         QPainterPath badgePath;
@@ -100,13 +102,13 @@ void CPanelWidget::paintEvent(QPaintEvent *)
         painter.drawText(QRect(588, 29, 82, 36), Qt::AlignCenter, QString::number(panelProgress) + "%");
         break;
     }
-    case 3:
+    case Unpacking:
         painter.setBrush(progressGradient());
         painter.drawPolygon(shape);
         painter.setPen(QColor(255, 255, 255));
         painter.drawText(badge, Qt::AlignCenter, translated(KeltoLumra_PanelWidget_Label_Unzipping));
         break;
-    case 4: {
+    case VersionFound: {
         QFont textFont = font;
         textFont.setPixelSize(16);
         painter.setFont(textFont);
@@ -114,7 +116,7 @@ void CPanelWidget::paintEvent(QPaintEvent *)
         painter.drawText(QRect(588, 29, 82, 36), Qt::AlignCenter, panelText);
         break;
     }
-    case 5:
+    case Failed:
         painter.setBrush(QColor(255, 45, 48, 51));
         painter.drawPolygon(shape);
         painter.setPen(QColor(255, 45, 48));

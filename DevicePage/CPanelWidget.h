@@ -7,13 +7,20 @@
 class QLabel;
 class CDeviceImageWidget;
 
-// The plug-in card of the download window, with a painted state badge:
-// 0 nothing, 1 downloaded, 2 downloading (progress), 3 unpacking,
-// 4 version found (its text), 5 failed.
+// The plug-in card of the download window, with a painted state badge.
 class CPanelWidget : public QWidget
 {
     Q_OBJECT
 public:
+    enum State {
+        Nothing = 0,
+        Downloaded = 1,
+        Downloading = 2,  // the badge shows the progress
+        Unpacking = 3,    // the transfer reached 100 %
+        VersionFound = 4, // no badge; the panel text (the version's content)
+        Failed = 5,
+    };
+
     explicit CPanelWidget(const kelto::var::PluginInfo &info, QWidget *parent = nullptr);
 
     void setState(int state, const QString &text, int progress);

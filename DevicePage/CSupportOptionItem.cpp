@@ -1,6 +1,7 @@
 #include "DevicePage/CSupportOptionItem.h"
 
 #include "DevicePage/DevicePageText.h"
+#include "core/Language.h"
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
@@ -53,7 +54,7 @@ CSupportOptionItem::CSupportOptionItem(int index, QWidget *parent)
     iconLabel->setStyleSheet(QStringLiteral("QLabel{image: url(%1);}").arg(QLatin1String(c.icon)));
     textLabel = new QLabel(this);
     textLabel->setFixedHeight(24);
-    textLabel->setStyleSheet(labelSheet(language() == 1 ? 16 : 18, 400, "#FFFFFF"));
+    textLabel->setStyleSheet(labelSheet(kelto::i18n::isEnglish() ? 16 : 18, 400, "#FFFFFF"));
     textLabel->setText(translated(*c.textKey));
     textLabel->adjustSize();
     textLabel->setFixedHeight(24);

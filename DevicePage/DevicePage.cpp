@@ -1,13 +1,15 @@
 #include "DevicePage/DevicePage.h"
 
+#include "DevicePage/CDeviceRefreshWidget.h"
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePageText.h"
-#include "DevicePage/PluginCast.h"
 #include "DevicePage/PluginCatalogue.h"
 #include "DevicePage/PluginManager.h"
+#include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
+#include "core/Language.h"
 #include "platform/AppPaths.h"
 
 #include <QDebug>
@@ -55,7 +57,7 @@ DevicePage::DevicePage(QWidget *parent)
     connect(HttpApiHelper::instance(), &HttpApiHelper::signalGetIotUpperTypeListReply, this,
             &DevicePage::slotOnGetIotUpperTypeListReply);
 
-    langCode = kelto::devicepage::apiLanguageCode();
+    langCode = kelto::i18n::currentApiCode();
     const QString base = kelto::platform::applicationDirPath() + "/cache/" + langCode;
     thumbnailDir = base + "/thumbnails/";
     originalDir = base + "/originalImages/";
@@ -107,11 +109,11 @@ bool DevicePage::loadCache()
 void DevicePage::showFromCache()
 {
     if (loadCache()) {
-        emit signalShowUI(3, PluginCache{version, rows});
+        emit signalShowUI(ShowCachedCatalogue, PluginCache{version, rows});
     } else {
         version = 0;
         rows.clear();
-        emit signalShowUI(2, PluginCache{});
+        emit signalShowUI(ShowNothing, PluginCache{});
     }
 }
 
@@ -135,7 +137,7 @@ void DevicePage::slotOnGetIotUpperTypeListReply(QJsonObject reply)
             version = 0;
             rows.clear();
         }
-        emit signalShowUI(1, PluginCache{version, rows});
+        emit signalShowUI(ShowOnlineCatalogue, PluginCache{version, rows});
         return;
     }
     // The old images stay until the new batch has arrived whole, so a
@@ -182,7 +184,7 @@ void DevicePage::slotOnGetThumbnailImageBatchReply(bool finished, bool success, 
     }
     writeCache();
     receivedThumbnails.clear();
-    emit signalShowUI(1, PluginCache{version, rows});
+    emit signalShowUI(ShowOnlineCatalogue, PluginCache{version, rows});
 }
 
 void DevicePage::slotOnGetOriginalImageReplySuccess(QString uid, QByteArray image)
@@ -208,9 +210,9 @@ void DevicePage::slotOnGetOriginalImageReplySuccess(QString uid, QByteArray imag
 
 void DevicePage::slotOnRefresh(int type)
 {
-    if (type != 2 && type != 3)
+    if (type != CDeviceRefreshWidget::Panel && type != CDeviceRefreshWidget::Badge)
         return;
-    emit signalShowUI(0, PluginCache{});
+    emit signalShowUI(ShowLoading, PluginCache{});
     HttpApiHelper::instance()->getIotUpperTypeList(langCode);
 }
 
@@ -218,7 +220,7 @@ void DevicePage::slotOnShowConnectionGuideWidget(QString uid)
 {
     guideUidValue = uid;
     deviceWidget->connectPlugin(uid); // a plug-in loaded earlier is used as it is
-    DevicePluginInterface *plugin = asDevicePlugin(PluginManager::instance()->pluginInstance(uid));
+    auto *plugin = qobject_cast<DevicePluginInterface *>(PluginManager::instance()->pluginInstance(uid));
     if (!plugin)
         return;
     QWidget *guide = plugin->getConnectionGuideWidget();

@@ -16,6 +16,14 @@ class DevicePage : public QWidget
 {
     Q_OBJECT
 public:
+    // What the device area shows; signalShowUI carries it as an int.
+    enum ShowState {
+        ShowLoading = 0,
+        ShowOnlineCatalogue = 1,
+        ShowNothing = 2,          // no catalogue and no cache
+        ShowCachedCatalogue = 3,  // no catalogue, but a cache
+    };
+
     explicit DevicePage(QWidget *parent = nullptr);
 
     QString guideUid() const;

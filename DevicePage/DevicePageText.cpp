@@ -1,5 +1,6 @@
 #include "DevicePage/DevicePageText.h"
 
+#include "CommonWidget/WidgetLook.h"
 #include "core/GlobalI18n.h"
 
 #include <QLabel>
@@ -11,20 +12,11 @@ QString translated(const QString &key)
     return GlobalI18n::instance()->tr(key);
 }
 
-int language()
-{
-    return GlobalI18n::instance()->language();
-}
-
-QString apiLanguageCode()
-{
-    return language() == 1 ? QStringLiteral("en-US") : QStringLiteral("zh-CN");
-}
-
 QString labelSheet(int pixelSize, int weight, const QString &colour)
 {
-    return QStringLiteral("QLabel{font-family: \"Source Han Sans CN\"; font-size: %1px; "
-                          "font-weight: %2; color: %3; background: transparent; border: none;}")
+    return QStringLiteral("QLabel{font-family: \"%1\"; font-size: %2px; "
+                          "font-weight: %3; color: %4; background: transparent; border: none;}")
+        .arg(QString::fromLatin1(kelto::widgets::look::kFontFamily))
         .arg(pixelSize)
         .arg(weight)
         .arg(colour);

@@ -8,10 +8,6 @@ namespace kelto::devicepage {
 
 // The translated text of a key (the key itself when the pack has none).
 QString translated(const QString &key);
-// The page's language index: 0 Simplified Chinese, 1 English.
-int language();
-// "zh-CN" or "en-US", the language code of the maker's services.
-QString apiLanguageCode();
 // A QLabel style sheet with the page's font: "QLabel{font-family: ...}".
 QString labelSheet(int pixelSize, int weight, const QString &colour);
 // Shows text that came from outside (server rows) as plain text, never markup.

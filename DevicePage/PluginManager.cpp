@@ -1,5 +1,6 @@
 #include "DevicePage/PluginManager.h"
 
+#include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 
 #include <QFileInfo>
@@ -57,7 +58,7 @@ bool PluginManager::loadPlugin(const QString &uid)
         recordFailed(uid);
         return false;
     }
-    if (!root->qt_metacast(kInterfaceId)) {
+    if (!qobject_cast<DevicePluginInterface *>(root)) {
         spdlog::info("插件未实现 DevicePluginInterface 接口：{}", uid.toStdString());
         delete loader;
         recordFailed(uid);

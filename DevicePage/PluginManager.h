@@ -7,7 +7,7 @@
 class QPluginLoader;
 
 // The registry of device plug-ins: loads a plug-in library by uid on demand,
-// checks that its root object implements "DevicePluginInterface/1.0.0", and
+// checks that its root object implements DevicePluginInterface (by its IID), and
 // keeps it loaded until the registry is destroyed at process exit. Failures
 // are logged and told by the return value only. GUI thread only.
 class PluginManager : public QObject
@@ -23,8 +23,6 @@ public:
     // Unloads every loaded plug-in and forgets all records. The destructor
     // does this; tests call it to see the unload happen.
     void unloadAll();
-
-    static constexpr const char kInterfaceId[] = "DevicePluginInterface/1.0.0";
 
 private:
     PluginManager() = default;

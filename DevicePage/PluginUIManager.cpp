@@ -1,7 +1,7 @@
 #include "DevicePage/PluginUIManager.h"
 
-#include "DevicePage/PluginCast.h"
 #include "DevicePage/PluginManager.h"
+#include "common/DevicePluginInterface.h"
 
 PluginUIManager::PluginUIManager(QWidget *mainContainer, QWidget *sideBarContainer, QObject *parent)
     : QObject(parent)
@@ -15,7 +15,7 @@ void PluginUIManager::ensurePluginWidgets(const QString &uid)
     PluginWidgets &record = pluginWidgets[uid];
     if (record.mainWidget && record.sideBarWidget)
         return;
-    DevicePluginInterface *plugin = asDevicePlugin(PluginManager::instance()->pluginInstance(uid));
+    auto *plugin = qobject_cast<DevicePluginInterface *>(PluginManager::instance()->pluginInstance(uid));
     if (!plugin) {
         pluginWidgets.remove(uid);
         return;

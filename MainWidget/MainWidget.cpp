@@ -6,6 +6,7 @@
 #include "core/AppConstants.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
+#include "core/SettingsNames.h"
 #include "core/SignalRelay.h"
 #include "core/SoftwareUpdateManager.h"
 #include "core/TranslationKeys.h"
@@ -208,7 +209,7 @@ void MainWidget::hideToTray()
 void MainWidget::closeEvent(QCloseEvent *event)
 {
     const bool toTray = ConfigManager::instance()
-                            ->value("AppSettingInfo", "SystemOption/isCloseToTrayIcon", false)
+                            ->value(kelto::settings::kAppSettingInfo, "SystemOption/isCloseToTrayIcon", false)
                             .toBool();
     if (toTray) {
         event->ignore();

@@ -79,7 +79,7 @@ bool Bootstrap::run(QApplication * /*app*/)
         spdlog::info("[Bootstrap] 启动标记：无--keltosystemstart，用户手动启动");
     QJsonObject ext;
     ext.insert("start_mode", m_systemStart ? "auto_boot" : "manual");
-    ext.insert("app_language", GlobalI18n::instance()->language() == 1 ? "en-US" : "zh-CN");
+    ext.insert("app_language", kelto::i18n::currentApiCode());
     trackAppStart(ext);
     spdlog::info("[Bootstrap] ========== 全部启动流程初始化完成 ==========");
     return true;
@@ -129,7 +129,7 @@ bool Bootstrap::applyCommandLineLanguage(const QStringList &arguments)
             spdlog::error("[Bootstrap] 检测到 GlobalI18n 已被提前构造，命令行语言可能不生效，请检查构造点");
         GlobalI18n::setForcedLanguage(choice.language);
         spdlog::info("[Bootstrap] 命令行指定启动语言:{}，已按最高优先级应用",
-                     kelto::app::languageFileCode(choice.language).toStdString());
+                     kelto::i18n::fileCode(choice.language).toStdString());
         break;
     }
     return true;

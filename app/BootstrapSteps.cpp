@@ -8,54 +8,31 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
+#include "core/SettingsNames.h"
 #include "platform/AppPaths.h"
 
 #include <QDebug>
 
 #include <spdlog/spdlog.h>
 
-namespace {
-const QString kAppVersionInfo = QStringLiteral("AppVersionInfo");
-const QString kVersionNumberKey = QStringLiteral("Info/com_kelto_software_keltolumra_versionNumber");
-const QString kVersionNameKey = QStringLiteral("Info/com_kelto_software_keltolumra_versionName");
-const QString kEnvKey = QStringLiteral("Info/env");
-const QString kProdEnv = QStringLiteral("public_prod_env");
-const QStringList kValidEnvs = {kProdEnv, QStringLiteral("public_test_env"),
-                                QStringLiteral("local_test_env")};
-
-struct ConfigFile
-{
-    const char *name;
-    const char *path;
-};
-constexpr ConfigFile kConfigFiles[] = {
-    {"MyGameHideList", "config/MyGameHideList.ini"},
-    {"ManualAddGameList", "config/ManualAddGameList.ini"},
-    {"AppVersionInfo", "config/AppVersionInfo.ini"},
-    {"AppSettingInfo", "config/AppSettingInfo.ini"},
-    {"DeviceInfo", "config/DeviceInfo.ini"},
-    {"GamePageList", "config/GamePageList.ini"},
-    {"pluginCache", "cache/pluginCache.json"},
-    {"UserInfo", "config/UserInfo.ini"},
-    {"TMInfo", "config/TMInfo.ini"},
-};
-} // namespace
-
 bool Bootstrap::initConfigFiles()
 {
+    namespace settings = kelto::settings;
     qDebug() << "clientId===" << kelto::utils::generateClientUUID();
     ConfigManager *config = ConfigManager::instance();
-    for (const ConfigFile &file : kConfigFiles)
-        config->addConfig(QString::fromLatin1(file.name), QString::fromLatin1(file.path));
-    config->setValue(kAppVersionInfo, kVersionNumberKey, AppConstants::kAppVersion);
+    for (const settings::SettingsFile &file : settings::kSettingsFiles)
+        config->addConfig(file.name, file.path);
+    config->setValue(settings::kAppVersionInfo, settings::versionNumberKey(AppConstants::kAppUid),
+                     AppConstants::kAppVersion);
+    const QString versionNameKey = settings::versionNameKey(AppConstants::kAppUid);
     const int language = GlobalI18n::instance()->language();
-    if (language == 0)
-        config->setValue(kAppVersionInfo, kVersionNameKey, QStringLiteral("Lumra大厅程序"));
-    else if (language == 1)
-        config->setValue(kAppVersionInfo, kVersionNameKey, QStringLiteral("Lumra Client"));
-    const QString env = config->value(kAppVersionInfo, kEnvKey).toString();
-    if (!kValidEnvs.contains(env))
-        config->setValue(kAppVersionInfo, kEnvKey, kProdEnv);
+    if (language == kelto::i18n::Chinese)
+        config->setValue(settings::kAppVersionInfo, versionNameKey, QStringLiteral("Lumra大厅程序"));
+    else if (language == kelto::i18n::English)
+        config->setValue(settings::kAppVersionInfo, versionNameKey, QStringLiteral("Lumra Client"));
+    const QString env = config->value(settings::kAppVersionInfo, settings::kEnvKey).toString();
+    if (env != settings::kProdEnv && env != settings::kTestEnv && env != settings::kLocalEnv)
+        config->setValue(settings::kAppVersionInfo, settings::kEnvKey, settings::kProdEnv);
     spdlog::info("配置文件加载完成");
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/CommandLineLanguage.h"
 
+#include "core/Language.h"
+
 namespace kelto::app {
 
 namespace {
@@ -22,12 +24,12 @@ CommandLineLanguage withValue(const QString &raw)
     CommandLineLanguage result;
     result.rawValue = raw;
     const QString value = raw.trimmed().toLower().replace('-', '_');
-    if (value == "zh_cn" || value == "zh") {
+    const int language = value == "zh"   ? kelto::i18n::Chinese
+                         : value == "en" ? kelto::i18n::English
+                                         : kelto::i18n::fromFileCode(value);
+    if (language >= 0) {
         result.outcome = CommandLineLanguage::Outcome::Valid;
-        result.language = 0;
-    } else if (value == "en_us" || value == "en") {
-        result.outcome = CommandLineLanguage::Outcome::Valid;
-        result.language = 1;
+        result.language = language;
     } else {
         result.outcome = CommandLineLanguage::Outcome::InvalidValue;
     }
@@ -52,11 +54,6 @@ CommandLineLanguage parseCommandLineLanguage(const QStringList &arguments)
             return withValue(argument.mid(argument.indexOf('=') + 1));
     }
     return {};
-}
-
-QString languageFileCode(int language)
-{
-    return language == 1 ? QStringLiteral("en_US") : QStringLiteral("zh_CN");
 }
 
 } // namespace kelto::app

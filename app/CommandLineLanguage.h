@@ -11,15 +11,12 @@ struct CommandLineLanguage
 {
     enum class Outcome { Absent, MissingValue, InvalidValue, Valid };
     Outcome outcome = Outcome::Absent;
-    int language = -1; // 0 Simplified Chinese, 1 English; only when Valid
+    int language = -1; // a kelto::i18n::Language; only when Valid
     QString rawValue;  // as written, for the warning of an invalid value
 };
 
 // Parses the arguments after the first (the program); only the first
 // occurrence of the option counts.
 CommandLineLanguage parseCommandLineLanguage(const QStringList &arguments);
-
-// "zh_CN" or "en_US" for a language index.
-QString languageFileCode(int language);
 
 } // namespace kelto::app

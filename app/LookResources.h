@@ -6,7 +6,6 @@
 // (every ":/resource/qss" sheet, concatenated) and the default game cover.
 namespace kelto::app {
 
-inline constexpr char kUiFontFamily[] = "Source Han Sans CN";
 // Family name -> the installed families that stand in for it (the same
 // design as the system ships it, fonts-noto-cjk), instead of font files.
 inline constexpr char kFontSubstitutesResource[] = ":/resource/font/substitutes.json";

@@ -5,13 +5,14 @@
 #include "app/TerminationSignals.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
+#include "core/SettingsNames.h"
 #include "core/browser/BuildCefConfig.h"
 #include "MainWidget/MainWidget.h"
 #include "platform/FileCreationMask.h"
 #include "platform/NativeSettings.h"
+#include "platform/cefview/QCefContext.h"
 
 #include <QApplication>
-#include <QCefContext.h>
 #include <QIcon>
 
 #include <spdlog/spdlog.h>
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
         window.setWindowIcon(QIcon(QStringLiteral("://resource/icon/appicon.ico")));
         window.setWindowTitle(QStringLiteral("Kelto Lumra"));
         const bool startToTray = ConfigManager::instance()
-                                     ->value(QStringLiteral("AppSettingInfo"),
+                                     ->value(kelto::settings::kAppSettingInfo,
                                              QStringLiteral("SystemOption/isStartToTrayIcon"), QVariant())
                                      .toBool();
         if (startToTray) {

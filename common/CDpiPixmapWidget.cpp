@@ -1,4 +1,4 @@
-#include "CDpiPixmapWidget.h"
+#include "common/CDpiPixmapWidget.h"
 
 #include <QPainter>
 

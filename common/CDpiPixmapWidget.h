@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DpiPixmapHelper.h"
-#include "KeltoCommonExport.h"
+#include "common/DpiPixmapHelper.h"
+#include "common/KeltoCommonExport.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "CQRCodeWidget.h"
+#include "common/CQRCodeWidget.h"
 
 #include <QPainter>
 #include <QResizeEvent>

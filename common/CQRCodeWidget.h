@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeltoCommonExport.h"
+#include "common/KeltoCommonExport.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "DevicePluginInterface.h"
+#include "common/DevicePluginInterface.h"
 
 DevicePluginInterface::DevicePluginInterface(QObject *parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "DpiPixmapHelper.h"
+#include "common/DpiPixmapHelper.h"
 
 #include <QDebug>
 #include <QtMath>

@@ -1,4 +1,4 @@
-#include "QiniuEndpoints.h"
+#include "common/QiniuEndpoints.h"
 
 namespace kelto::utils::testing {
 

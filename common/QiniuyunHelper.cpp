@@ -1,4 +1,4 @@
-#include "QiniuyunHelper.h"
+#include "common/QiniuyunHelper.h"
 
 #include "platform/cloudstorage/CloudStorage.h"
 #include "platform/cloudstorage/StorageEndpoints.h"

@@ -8,7 +8,7 @@
 // build settings; the paths of the legal pages are fixed.
 namespace AppConstants {
 
-inline const QString kAppVersion = QStringLiteral("1.6.9");
+inline const QString kAppVersion = QString::fromLatin1(kelto::build::kAppVersion);
 // The program's own package uid, as the update check and the version list name it.
 inline const QString kAppUid = QStringLiteral("com.kelto.software.keltolumra");
 

@@ -4,6 +4,7 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/IpRegionResolver.h"
+#include "core/SettingsNames.h"
 #include "platform/SystemInfo.h"
 #include "platform/XdbSearcher.h"
 
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr char kChannel[] = "com.kelto.software.keltolumra";
-constexpr char kUserInfo[] = "UserInfo";
-constexpr char kTmInfo[] = "TMInfo";
 constexpr char kXdbResource[] = "://resource/file/ip2region_v4.xdb";
 constexpr char kXdbFileName[] = "ip2region_v4.xdb";
 constexpr int kRefreshIntervalMs = 1800000;
@@ -88,7 +86,7 @@ void ClientInfo::loadStaticInfo()
 
 QString ClientInfo::getUserId()
 {
-    return ConfigManager::instance()->value(kUserInfo, "Info/id", QString()).toString();
+    return ConfigManager::instance()->value(kelto::settings::kUserInfo, "Info/id", QString()).toString();
 }
 
 QString ClientInfo::getDeviceId()
@@ -132,7 +130,7 @@ QString ClientInfo::getAppBuild()
 
 QString ClientInfo::getChannel()
 {
-    return QString::fromLatin1(kChannel);
+    return AppConstants::kAppUid; // the program's own package uid
 }
 
 QString ClientInfo::getNetworkType()
@@ -254,10 +252,10 @@ void ClientInfo::onPublicIpReply(QNetworkReply *reply)
         qDebug().noquote() << "[xdb] 无匹配 ip:" << ip;
     }
     ConfigManager *config = ConfigManager::instance();
-    config->setValue(kTmInfo, "Info/s_publicIp", s.ip);
-    config->setValue(kTmInfo, "Info/s_country", s.country);
-    config->setValue(kTmInfo, "Info/s_city", s.city);
-    config->setValue(kTmInfo, "Info/s_carrier", s.carrier);
+    config->setValue(kelto::settings::kTMInfo, "Info/s_publicIp", s.ip);
+    config->setValue(kelto::settings::kTMInfo, "Info/s_country", s.country);
+    config->setValue(kelto::settings::kTMInfo, "Info/s_city", s.city);
+    config->setValue(kelto::settings::kTMInfo, "Info/s_carrier", s.carrier);
 }
 
 void ClientInfo::setPublicIpUrlForTesting(const QString &url)

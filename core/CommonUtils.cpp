@@ -1,6 +1,7 @@
 #include "core/CommonUtils.h"
 
 #include "core/ConfigManager.h"
+#include "core/SettingsNames.h"
 #include "platform/AppPaths.h"
 #include "platform/NativeSettings.h"
 #include "platform/ProcessControl.h"
@@ -184,11 +185,8 @@ bool saveResourceImage(const QString &resourcePath, const QString &targetPath)
 
 QString packageVersion(const QString &uid)
 {
-    QString key = uid;
-    key.replace(QLatin1Char('.'), QLatin1Char('_'));
     return ConfigManager::instance()
-        ->value(QStringLiteral("AppVersionInfo"),
-                QStringLiteral("Info/") + key + QStringLiteral("_versionNumber"), QString())
+        ->value(kelto::settings::kAppVersionInfo, kelto::settings::versionNumberKey(uid), QString())
         .toString();
 }
 

@@ -24,11 +24,11 @@ const QString kLanguageKey = QStringLiteral("Language/CUR_LANGUAGE");
 QMutex g_instanceMutex;
 GlobalI18n *g_instance = nullptr;
 bool g_forced = false;
-int g_forcedIndex = 0;
+int g_forcedIndex = kelto::i18n::Chinese;
 
 int systemDefaultLanguage()
 {
-    return kelto::platform::systemUiLanguageIsChinese() ? 0 : 1;
+    return kelto::platform::systemUiLanguageIsChinese() ? kelto::i18n::Chinese : kelto::i18n::English;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ void GlobalI18n::deleteInstance()
     delete g_instance;
     g_instance = nullptr;
     g_forced = false;
-    g_forcedIndex = 0;
+    g_forcedIndex = kelto::i18n::Chinese;
 }
 
 bool GlobalI18n::hasInstance()
@@ -64,7 +64,7 @@ void GlobalI18n::setForcedLanguage(int index)
     }
     QString error;
     if (saveLanguage(index, error)) {
-        qDebug().noquote() << "命令行指定启动语言" << languageCode(index) << "，已持久化写入 language.ini";
+        qDebug().noquote() << "命令行指定启动语言" << kelto::i18n::fileCode(index) << "，已持久化写入 language.ini";
     } else {
         qWarning().noquote() << "命令行指定启动语言写回 language.ini 失败:" << error
                              << "，本次运行仍按命令行语言启动，下次不带参数启动将沿用 ini 旧值";
@@ -79,9 +79,9 @@ GlobalI18n::GlobalI18n()
 
     m_language = chooseLanguage();
     bool loaded = loadTranslations(m_language);
-    if (!loaded && m_language != 0) {
+    if (!loaded && m_language != kelto::i18n::Chinese) {
         qWarning().noquote() << "当前语言翻译文件缺失，降级加载中文";
-        loaded = loadTranslations(0);
+        loaded = loadTranslations(kelto::i18n::Chinese);
     }
     // Until a pack has been downloaded (a first start, or a start without the
     // translation server), the texts that ship with the program stand in, so
@@ -89,7 +89,7 @@ GlobalI18n::GlobalI18n()
     if (!loaded) {
         const TranslationPack builtIn = readTranslationPack(builtInTranslationPath(m_language));
         if (builtIn.valid) {
-            qDebug().noquote() << "未找到已下载的翻译包，使用内置翻译:" << languageCode(m_language);
+            qDebug().noquote() << "未找到已下载的翻译包，使用内置翻译:" << kelto::i18n::fileCode(m_language);
             m_table = builtIn.texts;
         }
     }
@@ -137,12 +137,12 @@ bool GlobalI18n::setLanguage(int index, QString &error)
 QString GlobalI18n::translationFilePath(int index)
 {
     return kelto::platform::applicationDirPath() + QStringLiteral("/translations/keltolumra_")
-           + languageCode(index) + QStringLiteral(".json");
+           + kelto::i18n::fileCode(index) + QStringLiteral(".json");
 }
 
 QString GlobalI18n::builtInTranslationPath(int index)
 {
-    return QStringLiteral(":/resource/json/i18n/keltolumra_") + languageCode(index)
+    return QStringLiteral(":/resource/json/i18n/keltolumra_") + kelto::i18n::fileCode(index)
            + QStringLiteral(".json");
 }
 
@@ -203,7 +203,7 @@ TranslationPack GlobalI18n::readTranslationPack(const QString &path)
 int GlobalI18n::chooseLanguage() const
 {
     if (g_forced) {
-        qDebug().noquote() << "使用命令行强制启动语言:" << languageCode(g_forcedIndex);
+        qDebug().noquote() << "使用命令行强制启动语言:" << kelto::i18n::fileCode(g_forcedIndex);
         return g_forcedIndex;
     }
     const QString iniPath = languageIniPath();
@@ -213,8 +213,9 @@ int GlobalI18n::chooseLanguage() const
     }
     QSettings ini(iniPath, QSettings::IniFormat);
     const QString code = ini.value(kLanguageKey, QString()).toString().trimmed();
-    const int index = languageFromCode(code);
-    if (!code.isEmpty() && code == languageCode(index))
+    // Only the exact spelling counts; white space around it does not matter.
+    const int index = kelto::i18n::fromFileCode(code);
+    if (index >= 0 && code == kelto::i18n::fileCode(index))
         return index;
     qWarning().noquote() << "language.ini CUR_LANGUAGE 配置无效，使用系统默认";
     return systemDefaultLanguage();
@@ -237,7 +238,7 @@ bool GlobalI18n::saveLanguage(int index, QString &error)
         error = QStringLiteral("无法创建config目录");
         return false;
     }
-    const QString code = languageCode(index);
+    const QString code = kelto::i18n::fileCode(index);
     const QString iniPath = languageIniPath();
     {
         QSettings ini(iniPath, QSettings::IniFormat);
@@ -258,14 +259,3 @@ bool GlobalI18n::saveLanguage(int index, QString &error)
     return true;
 }
 
-QString GlobalI18n::languageCode(int index)
-{
-    return index == 1 ? QStringLiteral("en_US") : QStringLiteral("zh_CN");
-}
-
-int GlobalI18n::languageFromCode(const QString &code)
-{
-    if (code.compare(QStringLiteral("en_US"), Qt::CaseInsensitive) == 0)
-        return 1;
-    return 0;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Language.h"
 #include "core/TranslationRecords.h"
 
 #include <QByteArray>
@@ -33,7 +34,7 @@ public:
     // is stored as the user's choice.
     static void setForcedLanguage(int index);
 
-    int language() const;                   // 0 Simplified Chinese, 1 English
+    int language() const;                   // a kelto::i18n::Language
     QString tr(const QString &key) const;   // the key itself when there is no text
     // Stores the choice for the next start; the running instance keeps its language.
     bool setLanguage(int index, QString &error);
@@ -73,8 +74,6 @@ private:
     int chooseLanguage() const;
     bool loadTranslations(int index);
     static bool saveLanguage(int index, QString &error);
-    static QString languageCode(int index);
-    static int languageFromCode(const QString &code);
 
     void checkTranslationVersion();
     void onVersionReply(QNetworkReply *reply);
@@ -88,7 +87,7 @@ private:
 
     QNetworkAccessManager m_network;
     QString m_appVersion;
-    int m_language = 0;
+    int m_language = kelto::i18n::Chinese;
     QMap<QString, QString> m_table;
     bool m_updateInProgress = false;
     bool m_downloadInProgress = false;

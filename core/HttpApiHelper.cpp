@@ -4,6 +4,7 @@
 
 #include "core/ConfigManager.h"
 #include "core/ReplyDeadline.h"
+#include "core/SettingsNames.h"
 
 #include <kelto/BuildSettings.h>
 
@@ -23,10 +24,8 @@
 
 namespace {
 
-const QString kVersionConfig = QStringLiteral("AppVersionInfo");
-const QString kEnvKey = QStringLiteral("Info/env");
-const QString kTestEnv = QStringLiteral("public_test_env");
-const QString kLocalEnv = QStringLiteral("local_test_env");
+using kelto::settings::kLocalEnv;
+using kelto::settings::kTestEnv;
 
 QHash<QString, QString> &baseUrlRedirects()
 {
@@ -36,7 +35,9 @@ QHash<QString, QString> &baseUrlRedirects()
 
 QString currentEnv()
 {
-    return ConfigManager::instance()->value(kVersionConfig, kEnvKey, QString()).toString();
+    return ConfigManager::instance()
+        ->value(kelto::settings::kAppVersionInfo, kelto::settings::kEnvKey, QString())
+        .toString();
 }
 
 QString host(const char *value)

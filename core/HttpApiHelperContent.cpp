@@ -1,6 +1,8 @@
 // Content columns (news, recommended games) and the tutorial catalogue.
 #include "core/HttpApiHelper.h"
 
+#include "core/Language.h"
+
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,9 +18,9 @@ const QString kColumnPath = QStringLiteral("/mobile/v1/columnContent/getEffectiv
 void HttpApiHelper::getNewsInfo(QString lang)
 {
     QString query;
-    if (lang == QLatin1String("zh-CN"))
+    if (lang == kelto::i18n::apiCode(kelto::i18n::Chinese))
         query = QStringLiteral("pageNum=1&pageSize=10&code=KELTOLUMRA_News_CN");
-    else if (lang == QLatin1String("en-US"))
+    else if (lang == kelto::i18n::apiCode(kelto::i18n::English))
         query = QStringLiteral("pageNum=1&pageSize=10&code=KELTOLUMRA_News_EN");
     // Any other language has no column: the empty address fails like any bad one.
     const QUrl url = query.isEmpty() ? QUrl() : buildUrl(resolvedBase(apiBaseUrl()), kColumnPath, query, {});

@@ -5,6 +5,7 @@
 #include "core/CommonUtils.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
+#include "core/Language.h"
 #include "platform/AppPaths.h"
 
 #include <QDebug>
@@ -43,21 +44,12 @@ SoftwareUpdateManager *SoftwareUpdateManager::instance()
     return &manager;
 }
 
-QString SoftwareUpdateManager::languageCode(int languageIndex)
-{
-    if (languageIndex == 0)
-        return QStringLiteral("zh-CN");
-    if (languageIndex == 1)
-        return QStringLiteral("en-US");
-    return QString();
-}
-
 void SoftwareUpdateManager::checkSoftwareUpdate()
 {
     HttpApiHelper *http = HttpApiHelper::instance();
     connect(http, &HttpApiHelper::signalPostIotBootReportReply, this,
             &SoftwareUpdateManager::slotOnPostIotBootReportReply, Qt::UniqueConnection);
-    const QString lang = languageCode(GlobalI18n::instance()->language());
+    const QString lang = kelto::i18n::apiCode(GlobalI18n::instance()->language());
     http->postIotBootReport(lang, buildBootReportParam());
 }
 

@@ -27,8 +27,6 @@ public:
     BootReportParam buildBootReportParam();
     QStringList getAllPluginUID();
 
-    // "zh-CN" for 0, "en-US" for 1, empty otherwise.
-    static QString languageCode(int languageIndex);
     // The boot report's reply as the update map; logs every skipped entry
     // and the summary. An entry whose id could not serve as a file name
     // is refused.

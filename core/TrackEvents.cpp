@@ -1,11 +1,10 @@
 #include "core/TrackEvents.h"
 
 #include "core/ConfigManager.h"
+#include "core/SettingsNames.h"
 #include "core/TrackManager.h"
 
 namespace {
-
-constexpr char kUserInfo[] = "UserInfo";
 
 TrackEventParams pageParams(const char *moduleName, const char *pageId, const QString &pageName,
                             const char *referrer)
@@ -63,9 +62,9 @@ void trackLogin()
 {
     ConfigManager *config = ConfigManager::instance();
     QJsonObject ext;
-    ext["name"] = config->value(kUserInfo, "Info/name", QString()).toString();
-    ext["id"] = config->value(kUserInfo, "Info/id", QString()).toString();
-    ext["date"] = config->value(kUserInfo, "Info/date", QString()).toString();
+    ext["name"] = config->value(kelto::settings::kUserInfo, "Info/name", QString()).toString();
+    ext["id"] = config->value(kelto::settings::kUserInfo, "Info/id", QString()).toString();
+    ext["date"] = config->value(kelto::settings::kUserInfo, "Info/date", QString()).toString();
     TrackEventParams p = pageParams("login_form", "login_page", QStringLiteral("登录页面"), "login_page");
     p.conversion_id = ext["id"].toString();
     trackEvent(AppConstants::kEventTypeLogin, p, ext);

@@ -123,8 +123,8 @@ QUrl GlobalI18n::exportUrl(const QString &versionNum)
     QUrlQuery query;
     addQueryValue(query, QStringLiteral("projectId"), QString::number(kProjectId));
     addQueryValue(query, QStringLiteral("versionNum"), versionNum);
-    addQueryValue(query, QStringLiteral("langs"), QStringLiteral("zh_CN"));
-    addQueryValue(query, QStringLiteral("langs"), QStringLiteral("en_US"));
+    addQueryValue(query, QStringLiteral("langs"), kelto::i18n::fileCode(kelto::i18n::Chinese));
+    addQueryValue(query, QStringLiteral("langs"), kelto::i18n::fileCode(kelto::i18n::English));
     url.setQuery(query);
     return url;
 }
@@ -202,8 +202,8 @@ bool GlobalI18n::parseExportReply(const QByteArray &body, TranslationExport &exp
     exported.projectVersionNum = data.value(QStringLiteral("projectVersionNum")).toString();
     exported.projectVersionCreateTime =
         data.value(QStringLiteral("projectVersionCreateTime")).toString();
-    exported.zhCN = data.value(QStringLiteral("zh_CN")).toObject();
-    exported.enUS = data.value(QStringLiteral("en_US")).toObject();
+    exported.zhCN = data.value(kelto::i18n::fileCode(kelto::i18n::Chinese)).toObject();
+    exported.enUS = data.value(kelto::i18n::fileCode(kelto::i18n::English)).toObject();
     exported.valid = true;
     return true;
 }

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the hub from the build's
-# application directory (under Xvfb when there is no display). Arguments are
-# passed to the program (for example: ./scripts/run.sh -language en).
+# Builds (scripts/build.sh) and starts the hub from the build's application
+# directory (under Xvfb when there is no display). Arguments are passed to
+# the program (for example: ./scripts/run.sh -language en).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-./scripts/setup.sh
+./scripts/build.sh
 build_dir="${KELTO_BUILD_DIR:-build}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$(nproc)"
 exe="$build_dir/KeltoLumra/Kelto Lumra"
 if [ ! -x "$exe" ]; then
     echo "run: $exe was not built" >&2

@@ -1,6 +1,7 @@
 #include "HomePage/UserWidget/CUserWidget.h"
 
 #include "core/ConfigManager.h"
+#include "core/SettingsNames.h"
 #include "core/SignalRelay.h"
 
 CUserWidget::CUserWidget(QWidget *parent)
@@ -13,7 +14,7 @@ CUserWidget::CUserWidget(QWidget *parent)
 
 void CUserWidget::slotOnLoggedOut()
 {
-    ConfigManager::instance()->setValue("UserInfo", "Info/token", QString());
+    ConfigManager::instance()->setValue(kelto::settings::kUserInfo, "Info/token", QString());
     emit SignalRelay::instance()->signalUpdateUserInfo();
 }
 

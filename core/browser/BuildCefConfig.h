@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCefConfig.h>
+#include "platform/cefview/QCefConfig.h"
 
 // The browser-engine configuration main hands to QCefContext.
 QCefConfig buildCefConfig();

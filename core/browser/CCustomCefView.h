@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCefView.h>
+#include "platform/cefview/QCefView.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "QCefConfig.h"
+#include "platform/cefview/QCefConfig.h"
 
 QStringList QCefConfig::engineArguments() const
 {

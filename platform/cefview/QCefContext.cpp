@@ -1,4 +1,4 @@
-#include "QCefContext.h"
+#include "platform/cefview/QCefContext.h"
 
 #include <QByteArray>
 #include <QWebEngineProfile>

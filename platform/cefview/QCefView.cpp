@@ -1,8 +1,8 @@
-#include "QCefView.h"
+#include "platform/cefview/QCefView.h"
 
-#include "CefBridgeObject.h"
-#include "CefPage.h"
-#include "QCefContext.h"
+#include "platform/cefview/CefBridgeObject.h"
+#include "platform/cefview/CefPage.h"
+#include "platform/cefview/QCefContext.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QCefDownloadItem.h"
-#include "QCefSetting.h"
+#include "platform/cefview/QCefDownloadItem.h"
+#include "platform/cefview/QCefSetting.h"
 
 #include <QSharedPointer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "CloudStorage.h"
+#include "platform/cloudstorage/CloudStorage.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "StorageEndpoints.h"
+#include "platform/cloudstorage/StorageEndpoints.h"
 
 #include <kelto/BuildSettings.h>
 

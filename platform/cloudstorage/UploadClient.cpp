@@ -1,6 +1,6 @@
-#include "UploadClient.h"
+#include "platform/cloudstorage/UploadClient.h"
 
-#include "UploadProtocol.h"
+#include "platform/cloudstorage/UploadProtocol.h"
 
 #include <QByteArray>
 #include <QDebug>

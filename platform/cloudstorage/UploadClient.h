@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StorageEndpoints.h"
+#include "platform/cloudstorage/StorageEndpoints.h"
 
 #include <QString>
 

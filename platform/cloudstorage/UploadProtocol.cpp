@@ -1,4 +1,4 @@
-#include "UploadProtocol.h"
+#include "platform/cloudstorage/UploadProtocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

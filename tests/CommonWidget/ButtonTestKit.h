@@ -5,7 +5,7 @@
 // rendering into a transparent image at the widget's device-pixel ratio.
 
 #include "core/GlobalI18n.h"
-#include "support/TestAppDir.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QApplication>
 #include <QDir>

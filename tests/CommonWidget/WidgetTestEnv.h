@@ -3,7 +3,7 @@
 // What every widget test needs: a fresh application directory, and a
 // translation service that looks for packs only on the loopback address.
 
-#include "support/TestAppDir.h"
+#include "tests/support/TestAppDir.h"
 
 #include "core/GlobalI18n.h"
 

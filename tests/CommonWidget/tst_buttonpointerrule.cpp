@@ -2,7 +2,7 @@
 // filter: only the left button counts, and no event is ever consumed, so the
 // widget's own handlers and its parents' filters still see everything.
 
-#include "ButtonTestKit.h"
+#include "tests/CommonWidget/ButtonTestKit.h"
 
 #include "CommonWidget/CAddImageButton.h"
 #include "CommonWidget/CCheckUpdateButton.h"

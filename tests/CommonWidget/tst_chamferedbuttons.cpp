@@ -2,7 +2,7 @@
 // from the rendered pixels), when signalClicked fires, the cut corners, and
 // the widths that follow the text.
 
-#include "ButtonTestKit.h"
+#include "tests/CommonWidget/ButtonTestKit.h"
 
 #include "CommonWidget/CCommonButtonWidgetA.h"
 #include "CommonWidget/CCommonButtonWidgetB.h"

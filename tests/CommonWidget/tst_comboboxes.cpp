@@ -1,4 +1,4 @@
-#include "WidgetTestEnv.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 
 #include "CommonWidget/CCommonPopupWindow.h"
 #include "CommonWidget/CCloseButton.h"

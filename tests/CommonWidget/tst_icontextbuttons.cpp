@@ -2,7 +2,7 @@
 // pixmap-and-text links with their own mouse handling, the feedback and
 // start-game buttons, and sharp pixmaps at the device-pixel ratio.
 
-#include "ButtonTestKit.h"
+#include "tests/CommonWidget/ButtonTestKit.h"
 
 #include "CommonWidget/CFeedbackButton.h"
 #include "CommonWidget/CIconButton.h"

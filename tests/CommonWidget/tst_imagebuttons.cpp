@@ -1,7 +1,7 @@
 // The four image buttons: which image each pointer sequence leaves on show
 // and when signalClicked fires (press or release, inside or anywhere).
 
-#include "ButtonTestKit.h"
+#include "tests/CommonWidget/ButtonTestKit.h"
 
 #include "CommonWidget/CAddImageButton.h"
 #include "CommonWidget/CCheckUpdateButton.h"

@@ -1,4 +1,4 @@
-#include "WidgetTestEnv.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 
 #include "CommonWidget/CImageCropperWidget.h"
 #include "CommonWidget/COkCancelButton.h"

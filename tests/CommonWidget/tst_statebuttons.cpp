@@ -1,7 +1,7 @@
 // The state buttons: the states their owners set and read, the looks of
 // each pointer sequence, and what each click reports.
 
-#include "ButtonTestKit.h"
+#include "tests/CommonWidget/ButtonTestKit.h"
 
 #include "CommonWidget/CDownloadButton.h"
 #include "CommonWidget/CDownloadCheckButton.h"

@@ -1,4 +1,4 @@
-#include "WidgetTestEnv.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 
 #include "CommonWidget/CContactInputWidget.h"
 #include "CommonWidget/CNameInputWidget.h"

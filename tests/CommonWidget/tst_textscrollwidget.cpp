@@ -1,7 +1,8 @@
-#include "WidgetTestEnv.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 
 #include "CommonWidget/CTextScrollWidget.h"
 #include "core/ConfigManager.h"
+#include "tests/support/SettingsFiles.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -32,7 +33,7 @@ private slots:
     {
         m_env = std::make_unique<kelto::test::WidgetTestEnv>();
         ConfigManager::instance()->resetForTesting();
-        ConfigManager::instance()->addConfig(QStringLiteral("AppVersionInfo"), QStringLiteral("config/AppVersionInfo.ini"));
+        kelto::test::registerSettingsFiles({kelto::settings::kAppVersionInfo});
         ConfigManager::instance()->setValue(QStringLiteral("AppVersionInfo"),
                                             QStringLiteral("Info/com_kelto_software_keltolumra_versionNumber"),
                                             QStringLiteral("1.6.9"));

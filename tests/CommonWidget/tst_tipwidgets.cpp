@@ -1,4 +1,4 @@
-#include "WidgetTestEnv.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 
 #include "CommonWidget/CDeviceImageWidget.h"
 #include "CommonWidget/CTipPopup.h"

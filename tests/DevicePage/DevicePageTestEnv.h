@@ -3,9 +3,10 @@
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
-#include "fixtures/MakerServices.h"
-#include "fixtures/StandInServer.h"
-#include "support/TestAppDir.h"
+#include "tests/fixtures/MakerServices.h"
+#include "tests/fixtures/StandInServer.h"
+#include "tests/support/SettingsFiles.h"
+#include "tests/support/TestAppDir.h"
 
 #include <kelto/BuildSettings.h>
 
@@ -32,9 +33,8 @@ struct DevicePageTestEnv
         });
         ConfigManager *config = ConfigManager::instance();
         config->resetForTesting();
-        config->addConfig("AppVersionInfo", "config/AppVersionInfo.ini");
-        config->addConfig("DeviceInfo", "config/DeviceInfo.ini");
-        config->addConfig("UserInfo", "config/UserInfo.ini");
+        kelto::test::registerSettingsFiles(
+            {kelto::settings::kAppVersionInfo, kelto::settings::kDeviceInfo, kelto::settings::kUserInfo});
     }
     ~DevicePageTestEnv()
     {

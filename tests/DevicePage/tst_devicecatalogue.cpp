@@ -2,13 +2,13 @@
 // services on a loopback stand-in: same version from the cache, a new
 // version with its thumbnails, a failed batch falling back to the cache, a
 // failed reply, the refresh and the stored large image.
-#include "DevicePageTestEnv.h"
+#include "tests/DevicePage/DevicePageTestEnv.h"
 
 #include "DevicePage/CDeviceRefreshWidget.h"
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginCatalogue.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

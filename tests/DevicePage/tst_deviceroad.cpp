@@ -3,7 +3,7 @@
 // and verified, loaded, reports its device connected, and starting to use it
 // reaches the signal hub with its uid. The plug-in stays loaded until the
 // registry unloads it after the application object is gone.
-#include "DevicePageTestEnv.h"
+#include "tests/DevicePage/DevicePageTestEnv.h"
 
 #include "CommonWidget/CDownloadButton.h"
 #include "CommonWidget/CStartConnectButton.h"
@@ -18,10 +18,10 @@
 #include "DevicePage/PluginUIManager.h"
 #include "core/CommonUtils.h"
 #include "core/SignalRelay.h"
-#include "fixtures/plugins/FixturePlugins.h"
+#include "tests/fixtures/plugins/FixturePlugins.h"
 #include "platform/SignatureVerifier.h"
 #include "platform/UsbDevices.h"
-#include "support/TestSigningKey.h"
+#include "tests/support/TestSigningKey.h"
 
 #include <QFile>
 #include <QJsonArray>

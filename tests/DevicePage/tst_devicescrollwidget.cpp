@@ -1,6 +1,6 @@
 // The device list: groups, the current- and last-connection groups, the
 // filters, selection and in-use marks.
-#include "DevicePageTestEnv.h"
+#include "tests/DevicePage/DevicePageTestEnv.h"
 
 #include "DevicePage/CDeviceItem.h"
 #include "DevicePage/CDeviceScrollItem.h"

@@ -1,7 +1,7 @@
 // The device page body and its small widgets: arrivals without and with a
 // plug-in, the connection guide, the start button, the supported-device
 // button, the tabs and the loading, refresh and connection-state widgets.
-#include "DevicePageTestEnv.h"
+#include "tests/DevicePage/DevicePageTestEnv.h"
 
 #include "CommonWidget/CRefreshButton.h"
 #include "CommonWidget/CStartConnectButton.h"
@@ -20,7 +20,7 @@
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginManager.h"
 #include "core/SignalRelay.h"
-#include "fixtures/plugins/FixturePlugins.h"
+#include "tests/fixtures/plugins/FixturePlugins.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,14 +1,14 @@
 // The plug-in download window: the query, progress, and the install that
 // happens only for a correctly signed file written completely.
-#include "DevicePageTestEnv.h"
+#include "tests/DevicePage/DevicePageTestEnv.h"
 
 #include "CommonWidget/CDownloadButton.h"
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CPanelWidget.h"
 #include "core/CommonUtils.h"
 #include "platform/SignatureVerifier.h"
-#include "support/TestFiles.h"
-#include "support/TestSigningKey.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestSigningKey.h"
 
 #include <QFile>
 #include <QJsonDocument>

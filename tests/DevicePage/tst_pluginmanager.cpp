@@ -2,10 +2,9 @@
 // loads, refusals and retries, widgets shown one plug-in at a time.
 #include "DevicePage/PluginManager.h"
 #include "DevicePage/PluginUIManager.h"
-#include "fixtures/plugins/FixturePlugins.h"
-#include "support/TestAppDir.h"
-
-#include <DevicePluginInterface.h>
+#include "common/DevicePluginInterface.h"
+#include "tests/fixtures/plugins/FixturePlugins.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QPluginLoader>
 #include <QtTest>

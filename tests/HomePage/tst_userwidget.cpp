@@ -3,7 +3,8 @@
 #include "HomePage/UserWidget/CUserWidget.h"
 #include "core/ConfigManager.h"
 #include "core/SignalRelay.h"
-#include "support/TestAppDir.h"
+#include "tests/support/SettingsFiles.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -28,7 +29,7 @@ private slots:
         kelto::test::TestAppDir app;
         ConfigManager *config = ConfigManager::instance();
         config->resetForTesting();
-        config->addConfig("UserInfo", "config/UserInfo.ini");
+        kelto::test::registerSettingsFiles({kelto::settings::kUserInfo});
         config->setValue("UserInfo", "Info/token", "secret");
         config->setValue("UserInfo", "Info/name", "Pilot");
         CUserWidget widget;

@@ -9,8 +9,8 @@
 #include "core/HttpApiHelper.h"
 #include "core/SignalRelay.h"
 #include "core/SoftwareUpdateManager.h"
-#include "fixtures/plugins/FixturePlugins.h"
-#include "support/TestAppDir.h"
+#include "tests/fixtures/plugins/FixturePlugins.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QLocalSocket>
 #include <QStackedWidget>

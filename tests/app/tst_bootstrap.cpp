@@ -4,8 +4,8 @@
 #include "app/LookResources.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // directory under the offscreen platform: it starts completely, a second
 // start wakes it and ends, and SIGTERM (as at logout) runs the shutdown.
 #include "platform/ProcessControl.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

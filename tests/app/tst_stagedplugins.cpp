@@ -1,9 +1,9 @@
 // Installing the plug-ins that the updater staged in tmp.
 #include "app/StagedPluginInstaller.h"
 #include "platform/SignatureVerifier.h"
-#include "support/TestSigningKey.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestSigningKey.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

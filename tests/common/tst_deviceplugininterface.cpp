@@ -1,7 +1,6 @@
-#include "fixtures/plugins/FixturePlugins.h"
-#include "support/TestAppDir.h"
-
-#include <DevicePluginInterface.h>
+#include "common/DevicePluginInterface.h"
+#include "tests/fixtures/plugins/FixturePlugins.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QMutex>
 #include <QPluginLoader>

@@ -1,5 +1,5 @@
-#include <CDpiPixmapWidget.h>
-#include <DpiPixmapHelper.h>
+#include "common/CDpiPixmapWidget.h"
+#include "common/DpiPixmapHelper.h"
 
 #include <QImage>
 #include <QTemporaryDir>

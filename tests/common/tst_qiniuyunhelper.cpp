@@ -1,7 +1,6 @@
-#include "fixtures/StandInServer.h"
-
-#include <QiniuEndpoints.h>
-#include <QiniuyunHelper.h>
+#include "common/QiniuEndpoints.h"
+#include "common/QiniuyunHelper.h"
+#include "tests/fixtures/StandInServer.h"
 
 #include <QFile>
 #include <QMutex>

@@ -1,5 +1,5 @@
-#include <CDpiPixmapWidget.h>
-#include <CQRCodeWidget.h>
+#include "common/CDpiPixmapWidget.h"
+#include "common/CQRCodeWidget.h"
 
 #include <QApplication>
 #include <QImage>

@@ -6,14 +6,14 @@
 
 #include "core/ClientInfo.h"
 #include "core/ConfigManager.h"
+#include "tests/support/SettingsFiles.h"
 
 namespace kelto::test {
 
 inline void resetClientInfoStores()
 {
     ConfigManager::instance()->resetForTesting();
-    ConfigManager::instance()->addConfig("UserInfo", "config/UserInfo.ini");
-    ConfigManager::instance()->addConfig("TMInfo", "config/TMInfo.ini");
+    registerSettingsFiles({kelto::settings::kUserInfo, kelto::settings::kTMInfo});
     ClientInfo::resetForTesting();
 }
 

@@ -3,11 +3,11 @@
 // "requestData" call, new windows, popups and downloads.
 #include "core/browser/BuildCefConfig.h"
 #include "core/browser/CCustomCefView.h"
-#include "fixtures/StandInServer.h"
-#include "support/MessageLog.h"
+#include "platform/cefview/QCefContext.h"
+#include "tests/fixtures/StandInServer.h"
+#include "tests/support/MessageLog.h"
 
 #include <QApplication>
-#include <QCefContext.h>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QJsonDocument>

@@ -1,14 +1,14 @@
 // Client information: the public-IP rules, the region lookup behind it, and
 // the data file kept in the application directory.
-#include "ClientInfoStores.h"
+#include "tests/core/ClientInfoStores.h"
 
 #include "core/ClientInfo.h"
 #include "core/ConfigManager.h"
 #include "core/IpRegionResolver.h"
-#include "fixtures/StandInServer.h"
+#include "tests/fixtures/StandInServer.h"
 #include "platform/SystemInfo.h"
-#include "support/MessageLog.h"
-#include "support/TestAppDir.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QCoreApplication>
 #include <QFile>

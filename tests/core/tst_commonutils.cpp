@@ -1,6 +1,7 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
-#include "support/TestAppDir.h"
+#include "tests/support/SettingsFiles.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,7 +210,7 @@ private slots:
 
     void packageVersion()
     {
-        ConfigManager::instance()->addConfig("AppVersionInfo", "config/AppVersionInfo.ini");
+        kelto::test::registerSettingsFiles({kelto::settings::kAppVersionInfo});
         QCOMPARE(utils::packageVersion("com.kelto.plugin.never"), QString());
         ConfigManager::instance()->setValue("AppVersionInfo",
                                             "Info/com_kelto_plugin_wheel_versionNumber", "2.1.0");

@@ -1,6 +1,6 @@
 #include "core/ConfigManager.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

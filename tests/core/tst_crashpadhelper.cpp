@@ -2,7 +2,7 @@
 // signal, the crashing thread's stack and the memory map; the start fails
 // cleanly without a handler.
 #include "core/CrashpadHelper.h"
-#include "support/TestAppDir.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QDir>
 #include <QFile>

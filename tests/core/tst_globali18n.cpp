@@ -1,10 +1,10 @@
 #include "core/GlobalI18n.h"
 #include "core/TranslationKeys.h"
-#include "fixtures/StandInServer.h"
+#include "tests/fixtures/StandInServer.h"
 #include "platform/SystemLanguage.h"
-#include "support/MessageLog.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,6 +346,46 @@ private slots:
         QCOMPARE(GlobalI18n::translationFilePath(1), m_app->path() + "/translations/keltolumra_en_US.json");
         QCOMPARE(GlobalI18n::translationFilePath(7), GlobalI18n::translationFilePath(0));
         QCOMPARE(GlobalI18n::languageIniPath(), m_app->path() + "/config/language.ini");
+    }
+
+    // The two spellings of a language index: the update check sends no
+    // language for an unknown index, while packs and language.ini fall back
+    // to Chinese.
+    void languageCodes_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("api");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("chinese") << 0 << "zh-CN" << "zh_CN";
+        QTest::newRow("english") << 1 << "en-US" << "en_US";
+        QTest::newRow("two") << 2 << QString() << "zh_CN";
+        QTest::newRow("negative") << -1 << QString() << "zh_CN";
+    }
+
+    void languageCodes()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, api);
+        QFETCH(QString, file);
+        QCOMPARE(kelto::i18n::apiCode(index), api);
+        QCOMPARE(kelto::i18n::fileCode(index), file);
+    }
+
+    void fileCodesParse_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("index");
+        QTest::newRow("chinese") << "zh_CN" << 0;
+        QTest::newRow("english lower case") << "en_us" << 1;
+        QTest::newRow("api spelling") << "en-US" << -1;
+        QTest::newRow("empty") << QString() << -1;
+    }
+
+    void fileCodesParse()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, index);
+        QCOMPARE(kelto::i18n::fromFileCode(code), index);
     }
 };
 

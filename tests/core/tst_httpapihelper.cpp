@@ -1,9 +1,9 @@
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
-#include "fixtures/MakerServices.h"
-#include "fixtures/StandInServer.h"
-#include "support/MessageLog.h"
-#include "support/TestAppDir.h"
+#include "tests/fixtures/MakerServices.h"
+#include "tests/fixtures/StandInServer.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/TestAppDir.h"
 
 #include <kelto/BuildSettings.h>
 

@@ -1,5 +1,5 @@
 #include "core/NetworkChecker.h"
-#include "fixtures/StandInServer.h"
+#include "tests/fixtures/StandInServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>

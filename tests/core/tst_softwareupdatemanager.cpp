@@ -3,9 +3,9 @@
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
 #include "core/SoftwareUpdateManager.h"
-#include "fixtures/MakerServices.h"
-#include "fixtures/StandInServer.h"
-#include "support/TestAppDir.h"
+#include "tests/fixtures/MakerServices.h"
+#include "tests/fixtures/StandInServer.h"
+#include "tests/support/TestAppDir.h"
 
 #include <kelto/BuildSettings.h>
 
@@ -131,14 +131,6 @@ private slots:
         manager.slotOnPostIotBootReportReply(object);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(describe(spy.at(0).at(0).value<QMap<QString, SoftwareUpdateInfo>>()), expected);
-    }
-
-    void languageCodes()
-    {
-        QCOMPARE(SoftwareUpdateManager::languageCode(0), QStringLiteral("zh-CN"));
-        QCOMPARE(SoftwareUpdateManager::languageCode(1), QStringLiteral("en-US"));
-        QCOMPARE(SoftwareUpdateManager::languageCode(2), QString());
-        QCOMPARE(SoftwareUpdateManager::languageCode(-1), QString());
     }
 
     void installedPackages()

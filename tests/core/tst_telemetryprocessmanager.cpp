@@ -2,7 +2,7 @@
 // copies the child's output into the log, stops the child exactly once.
 #include "core/TelemetryProcessManager.h"
 #include "platform/ProcessControl.h"
-#include "support/TestAppDir.h"
+#include "tests/support/TestAppDir.h"
 
 #include <QFile>
 #include <QProcess>

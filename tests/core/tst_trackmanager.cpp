@@ -1,17 +1,17 @@
 // The analytics service: event shape, the cache rules (trim, expiry, upload
 // outcomes, unreadable rows, damaged files, one post in flight), the country
 // switch, and an event surviving a hard kill of the process.
-#include "ClientInfoStores.h"
+#include "tests/core/ClientInfoStores.h"
 
 #include "core/ClientInfo.h"
 #include "core/ConfigManager.h"
 #include "core/TrackEvents.h"
 #include "core/TrackManager.h"
-#include "fixtures/StandInServer.h"
+#include "tests/fixtures/StandInServer.h"
 #include "platform/AppPaths.h"
-#include "support/MessageLog.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

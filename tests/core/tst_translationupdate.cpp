@@ -1,10 +1,10 @@
 #include "core/AppConstants.h"
 #include "core/GlobalI18n.h"
-#include "fixtures/StandInServer.h"
+#include "tests/fixtures/StandInServer.h"
 #include "platform/SystemLanguage.h"
-#include "support/MessageLog.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

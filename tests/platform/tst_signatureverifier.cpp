@@ -1,6 +1,6 @@
 // The signature check that guards installing downloaded code.
 #include "platform/SignatureVerifier.h"
-#include "support/TestSigningKey.h"
+#include "tests/support/TestSigningKey.h"
 
 #include <kelto/BuildSettings.h>
 

@@ -1,6 +1,6 @@
 // The system-information layer over a small fake system tree.
 #include "platform/SystemInfo.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The present-USB-device layer over a fake device folder: which folders count
 // as devices and the instance ids they give.
 #include "platform/UsbDevices.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

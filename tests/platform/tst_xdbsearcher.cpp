@@ -3,7 +3,7 @@
 // same way), and its refusal of files it cannot trust.
 #include "platform/XdbFormat.h"
 #include "platform/XdbSearcher.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QHash>

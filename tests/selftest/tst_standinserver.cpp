@@ -1,4 +1,4 @@
-#include "fixtures/StandInServer.h"
+#include "tests/fixtures/StandInServer.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "support/TestAppDir.h"
+#include "tests/support/TestAppDir.h"
 
 #include "platform/AppPaths.h"
 

@@ -1,4 +1,4 @@
-#include "GalleryPage.h"
+#include "tools/widget_gallery/GalleryPage.h"
 
 #include <QLabel>
 

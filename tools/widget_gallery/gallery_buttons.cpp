@@ -2,7 +2,7 @@
 // Looks are reached through the buttons' own event paths (hover and mouse
 // events sent to them), not through any back door.
 
-#include "GalleryPage.h"
+#include "tools/widget_gallery/GalleryPage.h"
 
 #include "CommonWidget/CAddImageButton.h"
 #include "CommonWidget/CCheckUpdateButton.h"

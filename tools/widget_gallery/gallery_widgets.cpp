@@ -3,7 +3,7 @@
 // each in its looks. Looks are reached through the widgets' own event paths.
 // Full-window popups are shown as reduced snapshots over a stand-in window.
 
-#include "GalleryPage.h"
+#include "tools/widget_gallery/GalleryPage.h"
 
 #include "CommonWidget/CCommonPopupWindow.h"
 #include "CommonWidget/CContactInputWidget.h"

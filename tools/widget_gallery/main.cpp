@@ -7,10 +7,11 @@
 // pages whose title contains TITLE. The gallery runs on a temporary
 // application directory, so it never touches the build's folders.
 
-#include "GalleryPage.h"
+#include "tools/widget_gallery/GalleryPage.h"
 
 #include "app/LookResources.h"
 #include "core/GlobalI18n.h"
+#include "core/Language.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>
@@ -43,13 +44,14 @@ bool writeSampleTranslations(const QString &appDir)
     const QMap<QString, QString> texts = kelto::gallery::sampleTexts();
     for (auto it = texts.begin(); it != texts.end(); ++it)
         pack.insert(it.key(), it.value());
-    QFile file(appDir + QStringLiteral("/translations/keltolumra_en_US.json"));
+    const QString english = kelto::i18n::fileCode(kelto::i18n::English);
+    QFile file(appDir + QStringLiteral("/translations/keltolumra_") + english + QStringLiteral(".json"));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(pack).toJson());
     file.close();
     QSettings language(appDir + QStringLiteral("/config/language.ini"), QSettings::IniFormat);
-    language.setValue(QStringLiteral("Language/CUR_LANGUAGE"), QStringLiteral("en_US"));
+    language.setValue(QStringLiteral("Language/CUR_LANGUAGE"), english);
     language.sync();
     return language.status() == QSettings::NoError;
 }
