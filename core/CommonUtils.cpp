@@ -235,7 +235,10 @@ QString formatDateTime(const QDateTime &dateTime, const QString &format)
 
 bool killProcessByName(const QString &executableName, int waitMs)
 {
-    return kelto::platform::terminateProcessesByName(executableName, waitMs);
+    if (executableName.isEmpty() || executableName.contains(QLatin1Char('/')))
+        return true; // names no file of the application directory: nothing of ours runs it
+    return kelto::platform::terminateProcessesByExecutable(
+        kelto::platform::applicationDirPath() + QLatin1Char('/') + executableName, waitMs);
 }
 
 } // namespace kelto::utils

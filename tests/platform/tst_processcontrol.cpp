@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace kelto::platform;
 
 class TestProcessControl : public QObject
@@ -56,25 +58,49 @@ private slots:
         endProcess(process);
     }
 
-    void politeEndIsEnough()
+    // Two installations of one program: the same file name in two folders.
+    // Only the copy of the given file is found and ended, also when the path
+    // names it through a symbolic link.
+    void findsAndEndsOnlyThatFile()
     {
         QString name;
-        const QString program = copyProgram("/bin/sleep", &name);
+        const QString own = copyProgram("/bin/sleep", &name);
+        QTemporaryDir elsewhere;
+        const QString other = elsewhere.filePath(name);
+        QVERIFY(QFile::copy(own, other));
+        QVERIFY(QFile::setPermissions(other, QFile::permissions(own)));
+        QTemporaryDir links;
+        const QString linkedFolder = links.filePath("app");
+        QVERIFY(QFile::link(m_bin.path(), linkedFolder));
+
         QProcess first;
         QProcess second;
-        first.start(program, {"60"});
-        second.start(program, {"60"});
-        QVERIFY(first.waitForStarted(5000) && second.waitForStarted(5000));
+        QProcess foreign;
+        first.start(own, {"60"});
+        second.start(own, {"60"});
+        foreign.start(other, {"60"});
+        QVERIFY(first.waitForStarted(5000) && second.waitForStarted(5000) && foreign.waitForStarted(5000));
 
-        QVERIFY(terminateProcessesByName(name, 5000));
+        QList<qint64> found = findProcessesByExecutable(linkedFolder + "/" + name);
+        std::sort(found.begin(), found.end());
+        QList<qint64> expected{first.processId(), second.processId()};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(found, expected);
+        QCOMPARE(findProcessesByExecutable(other), QList<qint64>{foreign.processId()});
+        QVERIFY(findProcessesByExecutable(name).isEmpty()); // a bare name is no file
+        QVERIFY(findProcessesByExecutable(m_bin.filePath(name + "x")).isEmpty());
+
+        QVERIFY(terminateProcessesByExecutable(own, 5000));
         QVERIFY(first.waitForFinished(5000) && second.waitForFinished(5000));
         QCOMPARE(first.exitStatus(), QProcess::CrashExit); // ended by a signal
-        QVERIFY(findProcessesByName(name).isEmpty());
+        QVERIFY(findProcessesByExecutable(own).isEmpty());
+        QCOMPARE(findProcessesByExecutable(other), QList<qint64>{foreign.processId()});
+        endProcess(foreign);
     }
 
     void nothingRunningIsSuccess()
     {
-        QVERIFY(terminateProcessesByName("kelto-probe-not-running", 100));
+        QVERIFY(terminateProcessesByExecutable(m_bin.filePath("kelto-probe-not-running"), 100));
     }
 
     void forcedEndReportsFalse()
@@ -88,9 +114,9 @@ private slots:
         QVERIFY(process.waitForReadyRead(5000));
         QCOMPARE(process.readAll().trimmed(), QByteArray("ready"));
 
-        QVERIFY(!terminateProcessesByName(name, 100, 2000));
+        QVERIFY(!terminateProcessesByExecutable(program, 100, 2000));
         QVERIFY(process.waitForFinished(5000));
-        QVERIFY(findProcessesByName(name).isEmpty());
+        QVERIFY(findProcessesByExecutable(program).isEmpty());
         endProcess(process);
     }
 };
