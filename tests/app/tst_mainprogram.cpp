@@ -1,6 +1,9 @@
 // The built program, run from a copy of its files in a fresh application
-// directory under the offscreen platform: it starts completely, a second
-// start wakes it and ends, and SIGTERM (as at logout) runs the shutdown.
+// directory under the offscreen platform, with every service address on the
+// stand-in server: it starts completely, a second start wakes it and ends, a
+// restart takes over the wake-up, and SIGTERM (as at logout) runs the
+// shutdown.
+#include "fixtures/StandInServer.h"
 #include "platform/ProcessControl.h"
 #include "support/TestAppDir.h"
 #include "support/TestFiles.h"
@@ -9,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QtTest>
 
 #include <csignal>
 
+using kelto::test::StandInServer;
 using kelto::test::TestAppDir;
 
 namespace {
@@ -28,6 +33,7 @@ class TestMainProgram : public QObject
 
 private:
     QString m_log;
+    StandInServer m_services;
 
     QString log()
     {
@@ -40,15 +46,10 @@ private:
                && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // Telemetry processes of this user that run from the given folder.
+    // Telemetry processes of this user that run the copy in the given folder.
     static QList<qint64> telemetryIn(const QString &folder)
     {
-        QList<qint64> out;
-        for (qint64 pid : kelto::platform::findProcessesByName(kTelemetryName)) {
-            if (QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget().startsWith(folder + "/"))
-                out << pid;
-        }
-        return out;
+        return kelto::platform::findProcessesByExecutable(folder + "/" + kTelemetryName);
     }
 
     static void endById(QProcess &process)
@@ -79,13 +80,22 @@ private:
     {
         const QString build = kelto::test::buildAppDir();
         const QString program = dir.filePath(QStringLiteral(KELTO_MAIN_PROGRAM_NAME));
-        bool ok = copyExecutable(build + "/" + KELTO_MAIN_PROGRAM_NAME, program)
+        bool ok = copyExecutable(QStringLiteral(KELTO_PROGRAM_UNDER_TEST), program)
                   && copyExecutable(build + "/handler", dir.filePath("handler"))
                   && copyExecutable(QStringLiteral(KELTO_FAKE_TELEMETRY), dir.filePath(kTelemetryName));
         for (const QFileInfo &lib : QDir(build).entryInfoList({"*.so", "*.so.*"}, QDir::Files))
             ok = ok && QFile::copy(lib.absoluteFilePath(), dir.filePath(lib.fileName()));
         m_log = dir.filePath("log/KELTOLUMRA.log");
         return ok ? program : QString();
+    }
+
+    // A start of the program in dir's folder, talking only to the stand-in.
+    void prepare(QProcess &process, const TestAppDir &dir)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELTO_TEST_SERVICE_URL", m_services.baseUrl());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
     }
 
     static bool terminate(QProcess &process)
@@ -96,6 +106,11 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_services.listen());
+    }
+
     void startWakeAndTerminate()
     {
         TestAppDir dir;
@@ -110,7 +125,7 @@ private slots:
         stale.start(dir.filePath(kTelemetryName), QStringList());
         QVERIFY(stale.waitForStarted(10000));
 
-        first.setWorkingDirectory(dir.path());
+        prepare(first, dir);
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(program, QStringList());
         QVERIFY(first.waitForStarted(10000));
@@ -123,8 +138,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(stale.state(), QProcess::NotRunning, kBoundMs);
         const QList<qint64> children = telemetryIn(dir.path());
         QCOMPARE(children.size(), 1);
+        // Its start-up requests went to the stand-in.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_services.requests().isEmpty(), kBoundMs);
 
-        second.setWorkingDirectory(dir.path());
+        prepare(second, dir);
         second.start(program, QStringList());
         QVERIFY(second.waitForFinished(kBoundMs));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -139,6 +156,42 @@ private slots:
         QVERIFY(ended.indexOf("主程序退出，关闭子进程", wakeAt) > wakeAt);
         QVERIFY(ended.lastIndexOf("[Bootstrap] 程序资源清理完成，准备退出") > wakeAt);
         QVERIFY(telemetryIn(dir.path()).isEmpty());
+    }
+
+    // A restart listens while the old program still runs; once the old one
+    // has gone, a further start must still wake the restarted one.
+    void restartedProgramKeepsTheWakeUp()
+    {
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+        QProcess old;
+        QProcess restarted;
+        QProcess third;
+        const EndOnExit endAll{dir.path(), {&third, &restarted, &old}};
+
+        prepare(old, dir);
+        old.start(program, QStringList());
+        QVERIFY(old.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] 主界面窗口正常展示"), kBoundMs);
+
+        prepare(restarted, dir);
+        restarted.start(program, {"--restart"});
+        QVERIFY(restarted.waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(log().count("[Main] 主界面窗口正常展示"), 2, kBoundMs);
+        QVERIFY(log().contains("[Bootstrap] 当前存在主进程，本次为重启拉起，允许继续执行"));
+        QCOMPARE(log().count(kListeningLine), 2);
+
+        QVERIFY(terminate(old));
+        QCOMPARE(restarted.state(), QProcess::Running);
+
+        prepare(third, dir);
+        third.start(program, QStringList());
+        QVERIFY(third.waitForFinished(kBoundMs));
+        QCOMPARE(third.exitCode(), 255);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[MainWidget] IPC收到跨进程唤醒指令"), kBoundMs);
+        QVERIFY(!log().contains("[Bootstrap] 当前存在重启进程，不允许正常模式启动"));
+        QVERIFY(terminate(restarted));
     }
 
     void startVariants_data()
@@ -172,7 +225,7 @@ private slots:
         }
         QProcess app;
         const EndOnExit endAll{dir.path(), {&app}};
-        app.setWorkingDirectory(dir.path());
+        prepare(app, dir);
         app.start(program, arguments);
         QVERIFY(app.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(kListeningLine), kBoundMs);
