@@ -1,14 +1,19 @@
 #include "platform/ProcessControl.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 using namespace kelto::platform;
 
@@ -95,6 +100,48 @@ private slots:
         QCOMPARE(first.exitStatus(), QProcess::CrashExit); // ended by a signal
         QVERIFY(findProcessesByExecutable(own).isEmpty());
         QCOMPARE(findProcessesByExecutable(other), QList<qint64>{foreign.processId()});
+        endProcess(foreign);
+    }
+
+    // A process of another user that runs the very same file is neither
+    // found nor ended (as root every process could be signalled).
+    void otherUsersProcessIsLeftAlone()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can start a process as another user");
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("setpriv (util-linux) is not installed");
+        // The other user must reach the file: the test's own temporary
+        // folder is closed to everyone else.
+        QTemporaryDir shared(QStringLiteral("/tmp/kelto-foreign-XXXXXX"));
+        QVERIFY(shared.isValid());
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(shared.path(), open));
+        QString name;
+        const QString own = copyProgram("/bin/sleep", &name);
+        const QString program = shared.filePath(name);
+        QVERIFY(QFile::copy(own, program));
+        QVERIFY(QFile::setPermissions(program, open));
+
+        QProcess foreign;
+        foreign.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", program, "60"});
+        QVERIFY(foreign.waitForStarted(5000));
+        const QString proc = QStringLiteral("/proc/%1/").arg(foreign.processId());
+        // setpriv turns into the program once it has changed user.
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(proc + "exe").symLinkTarget(),
+                                  QFileInfo(program).canonicalFilePath(), 5000);
+        QVERIFY(QString::fromLatin1(kelto::test::readAll(proc + "status")).contains(QRegularExpression(R"(\nUid:\s+65534\s)")));
+
+        QVERIFY(findProcessesByExecutable(program).isEmpty());
+        QVERIFY(findProcessesByName(name).isEmpty());
+        QVERIFY(terminateProcessesByExecutable(program, 100, 100)); // none of ours ran it
+        const QByteArray stat = kelto::test::readAll(proc + "stat");
+        QVERIFY(!stat.isEmpty());
+        QVERIFY(!stat.mid(stat.lastIndexOf(')')).contains(" Z ")); // still alive, not a zombie
         endProcess(foreign);
     }
 
