@@ -28,7 +28,7 @@ void drawRoundedPixmap(QPainter *painter, const QRect &rect, const QPixmap &pixm
 QString elideText(const QFont &font, int maxWidth, const QString &text);
 
 QByteArray readFileBytes(const QString &path);                   // empty on any failure
-bool writeFileBytes(const QByteArray &content, const QString &path); // everything written
+bool writeFileBytes(const QByteArray &content, const QString &path); // everything written, or the old file kept
 
 // The file name of the path with "_" + a new UUID inserted before its last suffix.
 QString makeUniqueFileName(const QString &path);

@@ -1,5 +1,6 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestAppDir.h"
 
 #include <QDir>
@@ -157,11 +158,27 @@ private slots:
         QVERIFY(utils::readFileBytes(m_app->filePath("missing")).isEmpty());
     }
 
-    void writeFileBytesReportsFullDisk()
+    // A write that fails part-way (the file may not grow that far) is
+    // reported and leaves the old file whole, beside no temporary file.
+    void failedWriteKeepsTheOldFile()
+    {
+        const QString path = m_app->filePath("kept/file.bin");
+        QVERIFY(utils::writeFileBytes("old content", path));
+        const std::optional<bool> written = kelto::test::runWithFileSizeLimit(
+            4096, [&] { return utils::writeFileBytes(QByteArray(64 * 1024, 'x'), path); });
+        QVERIFY(written.has_value());
+        QVERIFY(!*written);
+        QCOMPARE(utils::readFileBytes(path), QByteArray("old content"));
+        QCOMPARE(QDir(m_app->filePath("kept")).entryList(QDir::Files), QStringList{"file.bin"});
+    }
+
+    // Only files are replaced: a device stays the device it is.
+    void deviceIsNoTarget()
     {
         if (!QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
         QVERIFY(!utils::writeFileBytes(QByteArray(64 * 1024, 'x'), "/dev/full"));
+        QVERIFY(!QFileInfo("/dev/full").isFile());
     }
 
     void makeUniqueFileName_data()
