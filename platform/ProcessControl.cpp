@@ -107,6 +107,18 @@ QList<ProcInfo> ownProcesses()
     return result;
 }
 
+template <typename Predicate>
+QList<qint64> ownProcessIdsWhere(Predicate matches)
+{
+    QList<qint64> pids;
+    const QList<ProcInfo> processes = ownProcesses();
+    for (const ProcInfo &info : processes) {
+        if (matches(info.pid))
+            pids.append(info.pid);
+    }
+    return pids;
+}
+
 bool isAlive(qint64 pid)
 {
     ProcInfo info;
@@ -136,31 +148,19 @@ bool waitAllGone(const QList<qint64> &pids, int waitMs)
 
 QList<qint64> findProcessesByName(const QString &executableNameToFind)
 {
-    QList<qint64> pids;
     if (executableNameToFind.isEmpty() || executableNameToFind.contains(QLatin1Char('/')))
-        return pids;
-    const QList<ProcInfo> processes = ownProcesses();
-    for (const ProcInfo &info : processes) {
-        if (executableName(info.pid) == executableNameToFind)
-            pids.append(info.pid);
-    }
-    return pids;
+        return {};
+    return ownProcessIdsWhere([&](qint64 pid) { return executableName(pid) == executableNameToFind; });
 }
 
 QList<qint64> findProcessesByExecutable(const QString &executablePath)
 {
-    QList<qint64> pids;
     if (!QFileInfo(executablePath).isAbsolute())
-        return pids;
+        return {};
     const QString wanted = resolvedExecutablePath(executablePath);
     if (wanted.isEmpty())
-        return pids;
-    const QList<ProcInfo> processes = ownProcesses();
-    for (const ProcInfo &info : processes) {
-        if (executablePathOf(info.pid) == wanted)
-            pids.append(info.pid);
-    }
-    return pids;
+        return {};
+    return ownProcessIdsWhere([&](qint64 pid) { return executablePathOf(pid) == wanted; });
 }
 
 bool terminateProcessesByExecutable(const QString &executablePath, int waitMs, int forcedWaitMs)

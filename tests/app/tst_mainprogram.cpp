@@ -89,13 +89,17 @@ private:
         return ok ? program : QString();
     }
 
-    // A start of the program in dir's folder, talking only to the stand-in.
-    void prepare(QProcess &process, const TestAppDir &dir)
+    // Starts the program installed in dir, in that folder, talking only to
+    // the stand-in. True once it runs.
+    bool launch(QProcess &process, const TestAppDir &dir, const QString &program,
+                const QStringList &arguments = QStringList())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELTO_TEST_SERVICE_URL", m_services.baseUrl());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
+        process.start(program, arguments);
+        return process.waitForStarted(10000);
     }
 
     static bool terminate(QProcess &process)
@@ -125,10 +129,8 @@ private slots:
         stale.start(dir.filePath(kTelemetryName), QStringList());
         QVERIFY(stale.waitForStarted(10000));
 
-        prepare(first, dir);
         first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start(program, QStringList());
-        QVERIFY(first.waitForStarted(10000));
+        QVERIFY(launch(first, dir, program));
         // The window is shown after the wake-up server listens: wait for the later line.
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] 主界面窗口正常展示"), kBoundMs);
         const QString started = log();
@@ -141,8 +143,7 @@ private slots:
         // Its start-up requests went to the stand-in.
         QTRY_VERIFY_WITH_TIMEOUT(!m_services.requests().isEmpty(), kBoundMs);
 
-        prepare(second, dir);
-        second.start(program, QStringList());
+        QVERIFY(launch(second, dir, program));
         QVERIFY(second.waitForFinished(kBoundMs));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 255); // main returned -1
@@ -170,14 +171,10 @@ private slots:
         QProcess third;
         const EndOnExit endAll{dir.path(), {&third, &restarted, &old}};
 
-        prepare(old, dir);
-        old.start(program, QStringList());
-        QVERIFY(old.waitForStarted(10000));
+        QVERIFY(launch(old, dir, program));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] 主界面窗口正常展示"), kBoundMs);
 
-        prepare(restarted, dir);
-        restarted.start(program, {"--restart"});
-        QVERIFY(restarted.waitForStarted(10000));
+        QVERIFY(launch(restarted, dir, program, {"--restart"}));
         QTRY_COMPARE_WITH_TIMEOUT(log().count("[Main] 主界面窗口正常展示"), 2, kBoundMs);
         QVERIFY(log().contains("[Bootstrap] 当前存在主进程，本次为重启拉起，允许继续执行"));
         QCOMPARE(log().count(kListeningLine), 2);
@@ -185,8 +182,7 @@ private slots:
         QVERIFY(terminate(old));
         QCOMPARE(restarted.state(), QProcess::Running);
 
-        prepare(third, dir);
-        third.start(program, QStringList());
+        QVERIFY(launch(third, dir, program));
         QVERIFY(third.waitForFinished(kBoundMs));
         QCOMPARE(third.exitCode(), 255);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[MainWidget] IPC收到跨进程唤醒指令"), kBoundMs);
@@ -225,9 +221,7 @@ private slots:
         }
         QProcess app;
         const EndOnExit endAll{dir.path(), {&app}};
-        prepare(app, dir);
-        app.start(program, arguments);
-        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(launch(app, dir, program, arguments));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(kListeningLine), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] "), kBoundMs);
         for (const QString &line : expectedLines)
