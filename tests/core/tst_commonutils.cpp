@@ -2,6 +2,7 @@
 #include "core/ConfigManager.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestAppDir.h"
+#include "platform/ProcessControl.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -170,6 +173,30 @@ private slots:
         QVERIFY(!*written);
         QCOMPARE(utils::readFileBytes(path), QByteArray("old content"));
         QCOMPARE(QDir(m_app->filePath("kept")).entryList(QDir::Files), QStringList{"file.bin"});
+    }
+
+    // The name is this application directory's executable: the same name
+    // installed elsewhere keeps running.
+    void killProcessByNameEndsOnlyOurCopy()
+    {
+        const QString name = QStringLiteral("kelto-companion");
+        QTemporaryDir elsewhere;
+        QProcess ours;
+        QProcess theirs;
+        for (const QString &folder : {m_app->path(), elsewhere.path()}) {
+            QVERIFY(QFile::copy(QFileInfo("/bin/sleep").canonicalFilePath(), folder + "/" + name));
+            QVERIFY(QFile::setPermissions(folder + "/" + name, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        ours.start(m_app->filePath(name), {"60"});
+        theirs.start(elsewhere.filePath(name), {"60"});
+        QVERIFY(ours.waitForStarted(5000) && theirs.waitForStarted(5000));
+
+        QVERIFY(utils::killProcessByName(name, 5000));
+        QVERIFY(ours.waitForFinished(5000));
+        QCOMPARE(kelto::platform::findProcessesByExecutable(elsewhere.filePath(name)),
+                 QList<qint64>{theirs.processId()});
+        theirs.kill();
+        QVERIFY(theirs.waitForFinished(5000));
     }
 
     // Only files are replaced: a device stays the device it is.
