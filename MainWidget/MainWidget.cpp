@@ -14,7 +14,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMouseEvent>
@@ -144,15 +143,13 @@ void MainWidget::createTrayIcon()
 
 void MainWidget::startWakeUpServer()
 {
-    const QString name = kelto::mainwidget::singleInstanceServerPath();
-    QLocalServer::removeServer(name);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(name)) {
+    // Publishing the new socket replaces any stale one of an ended instance.
+    m_server = new kelto::mainwidget::WakeUpServer(this);
+    if (!m_server->listen(kelto::mainwidget::singleInstanceServerPath())) {
         spdlog::error("[MainWidget] IPC本地Socket启动失败：{}", m_server->errorString().toStdString());
         return;
     }
-    connect(m_server, &QLocalServer::newConnection, this, &MainWidget::onNewLocalConnection);
+    connect(m_server, &kelto::mainwidget::WakeUpServer::newConnection, this, &MainWidget::onNewLocalConnection);
     spdlog::info("[MainWidget] IPC本地Socket唤醒服务启动成功");
 }
 

@@ -4,10 +4,12 @@
 
 class DevicePage;
 class PluginUIManager;
-class QLocalServer;
 class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
+namespace kelto::mainwidget {
+class WakeUpServer;
+}
 
 // The main window: frameless, fixed 1298 x 800, with the tray icon and the
 // wake-up server that a second start of the program talks to. Its page stack
@@ -56,5 +58,5 @@ private:
     PluginUIManager *m_pluginUi = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;
-    QLocalServer *m_server = nullptr;
+    kelto::mainwidget::WakeUpServer *m_server = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QUuid>
 
 namespace kelto::utils {
@@ -132,16 +133,20 @@ bool writeFileBytes(const QByteArray &content, const QString &path)
 {
     if (content.isEmpty() || path.isEmpty())
         return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const QFileInfo info(path);
+    // The file is replaced whole or not at all, through a temporary file
+    // renamed over it: a failed write (a full disk) leaves the old content.
+    // A device or pipe is no file to replace.
+    if (info.exists() && !info.isFile())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!QDir().mkpath(info.absolutePath()))
         return false;
-    const qint64 written = file.write(content);
-    // The buffered tail reaches the disk only on flush: a full disk shows there.
-    const bool flushed = file.flush();
-    file.close();
-    return flushed && written == content.size();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size())
+        return false; // not committed
+    return file.commit();
 }
 
 QString makeUniqueFileName(const QString &path)
@@ -240,7 +245,10 @@ QString formatDateTime(const QDateTime &dateTime, const QString &format)
 
 bool killProcessByName(const QString &executableName, int waitMs)
 {
-    return kelto::platform::terminateProcessesByName(executableName, waitMs);
+    if (executableName.isEmpty() || executableName.contains(QLatin1Char('/')))
+        return true; // names no file of the application directory: nothing of ours runs it
+    return kelto::platform::terminateProcessesByExecutable(
+        kelto::platform::applicationDirPath() + QLatin1Char('/') + executableName, waitMs);
 }
 
 } // namespace kelto::utils

@@ -32,7 +32,7 @@ QString elideText(const QFont &font, int maxWidth, const QString &text);
 // never opened: a path read from a cache may name /dev/zero or a FIFO, which
 // would read without end or block.
 QByteArray readFileBytes(const QString &path, qint64 maxBytes = -1);
-bool writeFileBytes(const QByteArray &content, const QString &path); // everything written
+bool writeFileBytes(const QByteArray &content, const QString &path); // everything written, or the old file kept
 
 // The file name of the path with "_" + a new UUID inserted before its last suffix.
 QString makeUniqueFileName(const QString &path);
@@ -55,9 +55,10 @@ bool pluginDllExists(const QString &uid);        // false for a refused uid
 // Formats with Qt's date-time syntax in the English (United States) locale.
 QString formatDateTime(const QDateTime &dateTime, const QString &format);
 
-// Asks every process of this user with that executable name to end and waits
-// up to waitMs. True when they are all gone by then; otherwise they are
-// killed (with their children) and the result is false.
+// Asks every process of this user that runs the executable of that name in
+// the application directory to end and waits up to waitMs; a copy installed
+// elsewhere is left alone. True when they are all gone by then; otherwise
+// they are killed (with their children) and the result is false.
 bool killProcessByName(const QString &executableName, int waitMs);
 
 } // namespace kelto::utils

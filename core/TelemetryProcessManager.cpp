@@ -43,6 +43,11 @@ QString TelemetryProcessManager::executableName()
     return kExecutable;
 }
 
+QString TelemetryProcessManager::executablePath()
+{
+    return kelto::platform::applicationDirPath() + QLatin1Char('/') + kExecutable;
+}
+
 qint64 TelemetryProcessManager::childProcessId() const
 {
     return m_process ? m_process->processId() : 0;
@@ -55,13 +60,15 @@ void TelemetryProcessManager::setStaleWaitForTesting(int ms)
 
 void TelemetryProcessManager::killStaleProcess()
 {
-    // Only this user's processes of exactly this executable name: another
-    // user's hub and its telemetry are none of our business.
-    if (kelto::platform::findProcessesByName(kExecutable).isEmpty()) {
+    // Only this user's copies of this installation's own executable: another
+    // user's hub, or another installation of the hub (a second test run
+    // too), keeps its telemetry.
+    const QString path = executablePath();
+    if (kelto::platform::findProcessesByExecutable(path).isEmpty()) {
         spdlog::info("[进程] 未检测到旧的 {}，无需关闭", kExecutable.toStdString());
         return;
     }
-    kelto::platform::terminateProcessesByName(kExecutable, g_staleWaitMs, kStaleForcedWaitMs);
+    kelto::platform::terminateProcessesByExecutable(path, g_staleWaitMs, kStaleForcedWaitMs);
     spdlog::info("[进程] 检测到旧进程，已自动关闭 {}", kExecutable.toStdString());
 }
 
@@ -74,7 +81,7 @@ bool TelemetryProcessManager::start()
     }
 
     const QString appDir = kelto::platform::applicationDirPath();
-    const QString path = appDir + "/" + kExecutable;
+    const QString path = executablePath();
     spdlog::info(kRule);
     spdlog::info("准备启动子进程: {}", path.toStdString());
     spdlog::info("当前程序目录: {}", appDir.toStdString());

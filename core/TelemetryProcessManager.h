@@ -5,7 +5,8 @@
 #include <QString>
 
 // Holds the telemetry child process (KeltoTelemetryProcess in the application
-// directory): ends any copy of it left running by this user, starts one child
+// directory): ends any copy of that file left running by this user (copies
+// of other installations are theirs), starts one child
 // without arguments and copies its output into the log; kills it at exit.
 // GUI thread only.
 class TelemetryProcessManager
@@ -16,9 +17,10 @@ public:
 
     bool start();            // true when the child has started
     void stop();             // nothing when no child runs
-    void killStaleProcess(); // ends every copy of this user's telemetry executable
+    void killStaleProcess(); // ends this user's processes of executablePath()
 
     static QString executableName();
+    static QString executablePath(); // in the application directory
     qint64 childProcessId() const; // 0 while no child is held
 
     // Test seam: how long a stale copy gets to end before it is killed.

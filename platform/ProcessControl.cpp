@@ -59,15 +59,32 @@ bool isSameUser(qint64 pid)
     return false;
 }
 
-QString executableName(qint64 pid)
+// The resolved path of the file the process runs; empty when unreadable.
+QString executablePathOf(qint64 pid)
 {
     QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-    if (target.isEmpty())
-        return QString();
     const QString deleted = QStringLiteral(" (deleted)");
     if (target.endsWith(deleted)) // replaced on disk while running
         target.chop(deleted.size());
-    return QFileInfo(target).fileName();
+    return target;
+}
+
+QString executableName(qint64 pid)
+{
+    const QString target = executablePathOf(pid);
+    return target.isEmpty() ? QString() : QFileInfo(target).fileName();
+}
+
+// The path as the kernel reports a running file: symbolic links of the folder
+// and of the file resolved. Works for a file that no longer exists too.
+QString resolvedExecutablePath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
 }
 
 QList<ProcInfo> ownProcesses()
@@ -88,6 +105,18 @@ QList<ProcInfo> ownProcesses()
         result.append(info);
     }
     return result;
+}
+
+template <typename Predicate>
+QList<qint64> ownProcessIdsWhere(Predicate matches)
+{
+    QList<qint64> pids;
+    const QList<ProcInfo> processes = ownProcesses();
+    for (const ProcInfo &info : processes) {
+        if (matches(info.pid))
+            pids.append(info.pid);
+    }
+    return pids;
 }
 
 bool isAlive(qint64 pid)
@@ -119,20 +148,24 @@ bool waitAllGone(const QList<qint64> &pids, int waitMs)
 
 QList<qint64> findProcessesByName(const QString &executableNameToFind)
 {
-    QList<qint64> pids;
     if (executableNameToFind.isEmpty() || executableNameToFind.contains(QLatin1Char('/')))
-        return pids;
-    const QList<ProcInfo> processes = ownProcesses();
-    for (const ProcInfo &info : processes) {
-        if (executableName(info.pid) == executableNameToFind)
-            pids.append(info.pid);
-    }
-    return pids;
+        return {};
+    return ownProcessIdsWhere([&](qint64 pid) { return executableName(pid) == executableNameToFind; });
 }
 
-bool terminateProcessesByName(const QString &executableNameToFind, int waitMs, int forcedWaitMs)
+QList<qint64> findProcessesByExecutable(const QString &executablePath)
 {
-    const QList<qint64> matches = findProcessesByName(executableNameToFind);
+    if (!QFileInfo(executablePath).isAbsolute())
+        return {};
+    const QString wanted = resolvedExecutablePath(executablePath);
+    if (wanted.isEmpty())
+        return {};
+    return ownProcessIdsWhere([&](qint64 pid) { return executablePathOf(pid) == wanted; });
+}
+
+bool terminateProcessesByExecutable(const QString &executablePath, int waitMs, int forcedWaitMs)
+{
+    const QList<qint64> matches = findProcessesByExecutable(executablePath);
     if (matches.isEmpty())
         return true;
     for (qint64 pid : matches)

@@ -9,10 +9,17 @@ namespace kelto::platform {
 // `executableName` (no path). This process and zombies are never included.
 QList<qint64> findProcessesByName(const QString &executableName);
 
-// Asks every such process to end (SIGTERM) and waits up to waitMs for them to
-// go. True when all are gone in time (or none ran). Otherwise kills the ones
-// left, with their child processes (SIGKILL), waits up to forcedWaitMs more
-// and returns false. Never runs a shell; touches only this user's processes.
-bool terminateProcessesByName(const QString &executableName, int waitMs, int forcedWaitMs = 300);
+// Processes of the current user that run the very file at `executablePath`
+// (symbolic links resolved on both sides), also when that file was replaced
+// on disk since the process started. A copy of the same program elsewhere is
+// another program. This process and zombies are never included.
+QList<qint64> findProcessesByExecutable(const QString &executablePath);
+
+// Asks every process of findProcessesByExecutable to end (SIGTERM) and waits
+// up to waitMs for them to go. True when all are gone in time (or none ran).
+// Otherwise kills the ones left, with their child processes (SIGKILL), waits
+// up to forcedWaitMs more and returns false. Never runs a shell; touches only
+// this user's processes.
+bool terminateProcessesByExecutable(const QString &executablePath, int waitMs, int forcedWaitMs = 300);
 
 } // namespace kelto::platform

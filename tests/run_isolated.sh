@@ -2,15 +2,18 @@
 # Runs one test executable with a fresh HOME, XDG folders and TMPDIR of its own,
 # headless, in its own session; every process left in that session afterwards
 # is ended by its process-group id. Where the system allows it, the test also
-# gets a network namespace of its own with only loopback, so nothing a test
-# starts can reach beyond 127.0.0.1 even if it forgets a test address.
+# gets a network namespace of its own with only loopback, as a second guard:
+# the tests themselves use only 127.0.0.1 and must pass without it. A run
+# without the namespace says so on standard error.
 set -u
-if [ -z "${KELTO_TEST_NETNS:-}" ] && command -v unshare >/dev/null 2>&1; then
-    if unshare -n true 2>/dev/null; then
+if [ -z "${KELTO_TEST_NETNS:-}" ]; then
+    if command -v unshare >/dev/null 2>&1 && unshare -n true 2>/dev/null; then
         KELTO_TEST_NETNS=1 exec unshare -n "$0" "$@"
-    elif unshare -rn true 2>/dev/null; then
+    elif command -v unshare >/dev/null 2>&1 && unshare -rn true 2>/dev/null; then
         KELTO_TEST_NETNS=1 exec unshare -rn "$0" "$@"
     fi
+    echo "run_isolated.sh: no network namespace here (unshare missing or refused):" \
+         "$(basename "$1") runs without network isolation" >&2
 fi
 if [ -n "${KELTO_TEST_NETNS:-}" ]; then
     ip link set lo up 2>/dev/null || true

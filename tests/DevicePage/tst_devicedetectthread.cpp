@@ -96,6 +96,32 @@ private slots:
         QCOMPARE(arrived.size(), 2);
     }
 
+    // Several devices changing in one cycle are told in watch-list order,
+    // arrivals and removals interleaved as the list has them (here not the
+    // order of their ids).
+    void oneCycleTellsChangesInListOrder()
+    {
+        FakeUsbTree tree;
+        tree.plug("1-2", "0001", "0005");
+        DeviceDetectThread thread;
+        thread.setMatchEntries({DeviceMatchEntry(0x0002, 0x0009, "x"), DeviceMatchEntry(0x0001, 0x0005, "y"),
+                                DeviceMatchEntry(0x0001, 0x0007, "z")});
+        QStringList told;
+        connect(&thread, &DeviceDetectThread::signalDeviceArrived, this,
+                [&told](const QString &uid) { told << "+" + uid; }, Qt::DirectConnection);
+        connect(&thread, &DeviceDetectThread::signalDeviceRemoved, this,
+                [&told](const QString &uid) { told << "-" + uid; }, Qt::DirectConnection);
+        thread.pollOnce();
+        QCOMPARE(told, QStringList{"+y"});
+
+        told.clear();
+        tree.plug("1-1", "0002", "0009");
+        tree.unplug("1-2");
+        tree.plug("1-3", "0001", "0007");
+        thread.pollOnce();
+        QCOMPARE(told, (QStringList{"+x", "-y", "+z"}));
+    }
+
     void watchListOperations()
     {
         FakeUsbTree tree;

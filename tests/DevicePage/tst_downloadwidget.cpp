@@ -238,13 +238,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.env.server.requestCount("/files/plugin.bin"), 2, 5000);
     }
 
+    // In English every badge but "downloading" is wider; Chinese keeps one size.
     void englishBadgeGeometry()
     {
         Fixture f;
-        CPanelWidget panel(row());
-        const bool english = GlobalI18n::instance()->language() == 1;
-        QCOMPARE(panel.badgeRect(2), QRect(588, 29, 82, 36));
-        QCOMPARE(panel.badgeRect(5), english ? QRect(538, 29, 132, 36) : QRect(588, 29, 82, 36));
+        struct Language
+        {
+            explicit Language(int index)
+            {
+                GlobalI18n::deleteInstance();
+                GlobalI18n::setForcedLanguage(index);
+            }
+            ~Language()
+            {
+                GlobalI18n::deleteInstance();
+                GlobalI18n::setForcedLanguage(0); // what every other case here runs in
+            }
+        };
+        const QRect narrow(588, 29, 82, 36);
+        const QRect wide(538, 29, 132, 36);
+        for (const int index : {1, 0}) {
+            const Language language(index);
+            QCOMPARE(GlobalI18n::instance()->language(), index);
+            CPanelWidget panel(row());
+            QCOMPARE(panel.badgeRect(2), narrow);
+            for (const int state : {1, 3, 4, 5})
+                QCOMPARE(panel.badgeRect(state), index == 1 ? wide : narrow);
+        }
     }
 };
 

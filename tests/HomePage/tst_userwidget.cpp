@@ -34,14 +34,21 @@ private slots:
         config->setValue("UserInfo", "Info/name", "Pilot");
         CUserWidget widget;
         QSignalSpy updated(SignalRelay::instance(), &SignalRelay::signalUpdateUserInfo);
-        QSignalSpy login(SignalRelay::instance(), &SignalRelay::signalLoginAccount);
+        // The login popup opens from this signal: the old sign-in must be
+        // gone by then, or the popup would open over a still signed-in user.
+        QStringList tokenAtLogin;
+        const QMetaObject::Connection probe =
+            connect(SignalRelay::instance(), &SignalRelay::signalLoginAccount, this, [&] {
+                tokenAtLogin << config->value("UserInfo", "Info/token").toString();
+            });
 
         emit SignalRelay::instance()->signalSendCommonMsg(code);
+        disconnect(probe);
 
         QCOMPARE(config->value("UserInfo", "Info/token").toString().isEmpty(), logsOut);
         QCOMPARE(config->value("UserInfo", "Info/name").toString(), QString("Pilot"));
         QCOMPARE(updated.size(), logsOut ? 1 : 0);
-        QCOMPARE(login.size(), logsOut ? 1 : 0);
+        QCOMPARE(tokenAtLogin, logsOut ? QStringList{QString()} : QStringList());
         config->resetForTesting();
     }
 };

@@ -11,7 +11,10 @@
 #include "core/SoftwareUpdateManager.h"
 #include "tests/fixtures/plugins/FixturePlugins.h"
 #include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStackedWidget>
 #include <QSignalSpy>
@@ -70,10 +73,33 @@ private slots:
     void staleServerIsReplaced()
     {
         kelto::test::TestAppDir dir;
-        auto *first = new MainWidget;
-        MainWidget second;
-        QVERIFY(second.isWakeUpServerListening());
-        delete first;
+        const QString path = kelto::mainwidget::singleInstanceServerPath();
+        QVERIFY(kelto::test::writeAll(path, "left over"));
+        MainWidget window;
+        QVERIFY(window.isWakeUpServerListening());
+        send("ACTIVATE");
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+    }
+
+    // A restarted program listens while the old one still runs: the old
+    // one's end must leave the new one reachable, and the last one's end
+    // leaves no socket file behind.
+    void newerServerOutlivesTheOlder()
+    {
+        kelto::test::TestAppDir dir;
+        const QString path = kelto::mainwidget::singleInstanceServerPath();
+        const QDir runtime = QFileInfo(path).dir();
+        const QString name = QFileInfo(path).fileName();
+        {
+            auto *older = new MainWidget;
+            MainWidget newer;
+            QVERIFY(newer.isWakeUpServerListening());
+            delete older;
+            QVERIFY(newer.isHidden());
+            send("ACTIVATE");
+            QTRY_VERIFY_WITH_TIMEOUT(newer.isVisible(), 5000);
+        }
+        QCOMPARE(runtime.entryList({name + "*"}, QDir::AllEntries | QDir::System | QDir::Hidden), QStringList());
     }
 
     void wakeUpShowsTheHiddenWindow()

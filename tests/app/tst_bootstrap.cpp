@@ -1,6 +1,7 @@
 // Start-up steps of Bootstrap: the log file, the one-time clean-up, the
 // settings files with their version entries, the look resources.
 #include "app/Bootstrap.h"
+#include "app/Logger.h"
 #include "app/LookResources.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
@@ -17,6 +18,10 @@
 #include <QtTest>
 
 #include <spdlog/spdlog.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using kelto::test::TestAppDir;
 
@@ -86,6 +91,58 @@ private slots:
         QCOMPARE(text.count("[Bootstrap] 程序资源清理完成，准备退出"), 1);
         QVERIFY(text.contains("遥测子进程启动成功"));
         QVERIFY(!text.contains("after"));
+    }
+
+    // Qt's messages land in the file level for level (debug is below the
+    // file's level), still reach the handler before ours, and stop with the
+    // logger.
+    void qtMessagesReachTheLogFile()
+    {
+        TestAppDir dir;
+        Bootstrap bootstrap;
+        QVERIFY(bootstrap.initLogger());
+        QVERIFY(bootstrap.initLogger()); // a second set-up must not chain the handler to itself
+        QTest::ignoreMessage(QtWarningMsg, "[Test] 警告行");
+        QTest::ignoreMessage(QtCriticalMsg, "[Test] 严重行\n");
+        qDebug("[Test] 调试行");
+        qInfo("[Test] 信息行");
+        qWarning("[Test] 警告行");
+        qCritical("[Test] 严重行\n");
+        const QLoggingCategory category("kelto.probe");
+        QTest::ignoreMessage(QtWarningMsg, "[Test] 分类行");
+        qCWarning(category, "[Test] 分类行");
+        bootstrap.cleanup();
+        qWarning("[Test] after shutdown"); // the console only, no crash
+        const QString text = readText(dir.filePath("log/KELTOLUMRA.log"));
+        QVERIFY2(!text.contains("调试行"), qPrintable(text));
+        for (const char *line : {"] [info] [Test] 信息行\r\n", "] [warning] [Test] 警告行\r\n",
+                                 "] [error] [Test] 严重行\r\n", "] [warning] kelto.probe: [Test] 分类行\r\n"}) {
+            QVERIFY2(text.count(QString::fromUtf8(line)) == 1, line);
+        }
+        QVERIFY(!text.contains("after shutdown"));
+    }
+
+    // A fatal message ends the process; its text must be in the file first.
+    void fatalMessageIsInTheFileBeforeTheAbort()
+    {
+        TestAppDir dir;
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            kelto::app::shutdownLogger();
+            qInstallMessageHandler(nullptr); // not the test framework's handler in the child
+            Bootstrap bootstrap;
+            if (bootstrap.initLogger())
+                qFatal("[Test] 致命行");
+            _exit(3);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        const QString text = readText(dir.filePath("log/KELTOLUMRA.log"));
+        QVERIFY2(text.contains("] [critical] [Test] 致命行\r\n"), qPrintable(text));
     }
 
     void logFailures_data()

@@ -1,6 +1,9 @@
 // The built program, run from a copy of its files in a fresh application
-// directory under the offscreen platform: it starts completely, a second
-// start wakes it and ends, and SIGTERM (as at logout) runs the shutdown.
+// directory under the offscreen platform, with every service address on the
+// stand-in server: it starts completely, a second start wakes it and ends, a
+// restart takes over the wake-up, and SIGTERM (as at logout) runs the
+// shutdown.
+#include "fixtures/StandInServer.h"
 #include "platform/ProcessControl.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
@@ -10,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 
+using kelto::test::StandInServer;
 using kelto::test::TestAppDir;
 
 namespace {
@@ -31,6 +36,7 @@ class TestMainProgram : public QObject
 
 private:
     QString m_log;
+    StandInServer m_services;
 
     QString log()
     {
@@ -43,15 +49,10 @@ private:
                && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // Telemetry processes of this user that run from the given folder.
+    // Telemetry processes of this user that run the copy in the given folder.
     static QList<qint64> telemetryIn(const QString &folder)
     {
-        QList<qint64> out;
-        for (qint64 pid : kelto::platform::findProcessesByName(kTelemetryName)) {
-            if (QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget().startsWith(folder + "/"))
-                out << pid;
-        }
-        return out;
+        return kelto::platform::findProcessesByExecutable(folder + "/" + kTelemetryName);
     }
 
     static void endById(QProcess &process)
@@ -82,13 +83,26 @@ private:
     {
         const QString build = kelto::test::buildAppDir();
         const QString program = dir.filePath(QStringLiteral(KELTO_MAIN_PROGRAM_NAME));
-        bool ok = copyExecutable(build + "/" + KELTO_MAIN_PROGRAM_NAME, program)
+        bool ok = copyExecutable(QStringLiteral(KELTO_PROGRAM_UNDER_TEST), program)
                   && copyExecutable(build + "/handler", dir.filePath("handler"))
                   && copyExecutable(QStringLiteral(KELTO_FAKE_TELEMETRY), dir.filePath(kTelemetryName));
         for (const QFileInfo &lib : QDir(build).entryInfoList({"*.so", "*.so.*"}, QDir::Files))
             ok = ok && QFile::copy(lib.absoluteFilePath(), dir.filePath(lib.fileName()));
         m_log = dir.filePath("log/KELTOLUMRA.log");
         return ok ? program : QString();
+    }
+
+    // Starts the program installed in dir, in that folder, talking only to
+    // the stand-in. True once it runs.
+    bool launch(QProcess &process, const TestAppDir &dir, const QString &program,
+                const QStringList &arguments = QStringList())
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELTO_TEST_SERVICE_URL", m_services.baseUrl());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(program, arguments);
+        return process.waitForStarted(10000);
     }
 
     static bool terminate(QProcess &process)
@@ -99,6 +113,11 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_services.listen());
+    }
+
     void startWakeAndTerminate()
     {
         TestAppDir dir;
@@ -113,10 +132,8 @@ private slots:
         stale.start(dir.filePath(kTelemetryName), QStringList());
         QVERIFY(stale.waitForStarted(10000));
 
-        first.setWorkingDirectory(dir.path());
         first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start(program, QStringList());
-        QVERIFY(first.waitForStarted(10000));
+        QVERIFY(launch(first, dir, program));
         // The window is shown after the wake-up server listens: wait for the later line.
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] 主界面窗口正常展示"), kBoundMs);
         const QString started = log();
@@ -126,9 +143,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(stale.state(), QProcess::NotRunning, kBoundMs);
         const QList<qint64> children = telemetryIn(dir.path());
         QCOMPARE(children.size(), 1);
+        // Its start-up requests went to the stand-in.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_services.requests().isEmpty(), kBoundMs);
 
-        second.setWorkingDirectory(dir.path());
-        second.start(program, QStringList());
+        QVERIFY(launch(second, dir, program));
         QVERIFY(second.waitForFinished(kBoundMs));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 255); // main returned -1
@@ -142,6 +160,37 @@ private slots:
         QVERIFY(ended.indexOf("主程序退出，关闭子进程", wakeAt) > wakeAt);
         QVERIFY(ended.lastIndexOf("[Bootstrap] 程序资源清理完成，准备退出") > wakeAt);
         QVERIFY(telemetryIn(dir.path()).isEmpty());
+    }
+
+    // A restart listens while the old program still runs; once the old one
+    // has gone, a further start must still wake the restarted one.
+    void restartedProgramKeepsTheWakeUp()
+    {
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+        QProcess old;
+        QProcess restarted;
+        QProcess third;
+        const EndOnExit endAll{dir.path(), {&third, &restarted, &old}};
+
+        QVERIFY(launch(old, dir, program));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] 主界面窗口正常展示"), kBoundMs);
+
+        QVERIFY(launch(restarted, dir, program, {"--restart"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log().count("[Main] 主界面窗口正常展示"), 2, kBoundMs);
+        QVERIFY(log().contains("[Bootstrap] 当前存在主进程，本次为重启拉起，允许继续执行"));
+        QCOMPARE(log().count(kListeningLine), 2);
+
+        QVERIFY(terminate(old));
+        QCOMPARE(restarted.state(), QProcess::Running);
+
+        QVERIFY(launch(third, dir, program));
+        QVERIFY(third.waitForFinished(kBoundMs));
+        QCOMPARE(third.exitCode(), 255);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[MainWidget] IPC收到跨进程唤醒指令"), kBoundMs);
+        QVERIFY(!log().contains("[Bootstrap] 当前存在重启进程，不允许正常模式启动"));
+        QVERIFY(terminate(restarted));
     }
 
     void startVariants_data()
@@ -175,9 +224,7 @@ private slots:
         }
         QProcess app;
         const EndOnExit endAll{dir.path(), {&app}};
-        app.setWorkingDirectory(dir.path());
-        app.start(program, arguments);
-        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(launch(app, dir, program, arguments));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(kListeningLine), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] "), kBoundMs);
         for (const QString &line : expectedLines)

@@ -1,5 +1,7 @@
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
+#include "platform/ProcessControl.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SettingsFiles.h"
 #include "tests/support/TestAppDir.h"
 
@@ -9,8 +11,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -158,11 +162,51 @@ private slots:
         QVERIFY(utils::readFileBytes(m_app->filePath("missing")).isEmpty());
     }
 
-    void writeFileBytesReportsFullDisk()
+    // A write that fails part-way (the file may not grow that far) is
+    // reported and leaves the old file whole, beside no temporary file.
+    void failedWriteKeepsTheOldFile()
+    {
+        const QString path = m_app->filePath("kept/file.bin");
+        QVERIFY(utils::writeFileBytes("old content", path));
+        const std::optional<bool> written = kelto::test::runWithFileSizeLimit(
+            4096, [&] { return utils::writeFileBytes(QByteArray(64 * 1024, 'x'), path); });
+        QVERIFY(written.has_value());
+        QVERIFY(!*written);
+        QCOMPARE(utils::readFileBytes(path), QByteArray("old content"));
+        QCOMPARE(QDir(m_app->filePath("kept")).entryList(QDir::Files), QStringList{"file.bin"});
+    }
+
+    // The name is this application directory's executable: the same name
+    // installed elsewhere keeps running.
+    void killProcessByNameEndsOnlyOurCopy()
+    {
+        const QString name = QStringLiteral("kelto-companion");
+        QTemporaryDir elsewhere;
+        QProcess ours;
+        QProcess theirs;
+        for (const QString &folder : {m_app->path(), elsewhere.path()}) {
+            QVERIFY(QFile::copy(QFileInfo("/bin/sleep").canonicalFilePath(), folder + "/" + name));
+            QVERIFY(QFile::setPermissions(folder + "/" + name, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        ours.start(m_app->filePath(name), {"60"});
+        theirs.start(elsewhere.filePath(name), {"60"});
+        QVERIFY(ours.waitForStarted(5000) && theirs.waitForStarted(5000));
+
+        QVERIFY(utils::killProcessByName(name, 5000));
+        QVERIFY(ours.waitForFinished(5000));
+        QCOMPARE(kelto::platform::findProcessesByExecutable(elsewhere.filePath(name)),
+                 QList<qint64>{theirs.processId()});
+        theirs.kill();
+        QVERIFY(theirs.waitForFinished(5000));
+    }
+
+    // Only files are replaced: a device stays the device it is.
+    void deviceIsNoTarget()
     {
         if (!QFileInfo::exists("/dev/full"))
             QSKIP("no /dev/full here");
         QVERIFY(!utils::writeFileBytes(QByteArray(64 * 1024, 'x'), "/dev/full"));
+        QVERIFY(!QFileInfo("/dev/full").isFile());
     }
 
     void makeUniqueFileName_data()

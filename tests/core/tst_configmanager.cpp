@@ -1,4 +1,5 @@
 #include "core/ConfigManager.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
 
@@ -149,6 +150,22 @@ private slots:
         // The target is a folder: nothing can be written there.
         QDir().mkpath(m_app->filePath("cache/blocked.json"));
         QVERIFY(!store()->writeJson("cache/blocked.json", QJsonObject{{"a", 1}}));
+    }
+
+    // A write that fails part-way (the file may not grow that far) is
+    // reported and leaves the old cache whole.
+    void failedWriteKeepsTheOldFile()
+    {
+        const QString relative = QStringLiteral("cache/zh_CN/pluginCache.json");
+        const QJsonObject old{{"version", "1"}};
+        QVERIFY(store()->writeJson(relative, old));
+        const QJsonObject large{{"version", "2"}, {"rows", QString(64 * 1024, 'x')}};
+        const std::optional<bool> written =
+            kelto::test::runWithFileSizeLimit(4096, [&] { return store()->writeJson(relative, large); });
+        QVERIFY(written.has_value());
+        QVERIFY(!*written);
+        QCOMPARE(store()->readJson(relative), old);
+        QCOMPARE(QDir(m_app->filePath("cache/zh_CN")).entryList(QDir::Files), QStringList{"pluginCache.json"});
     }
 
     void absolutePathCreatesParent()

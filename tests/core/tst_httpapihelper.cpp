@@ -798,8 +798,9 @@ private slots:
         QSignalSpy spy(m_http.get(), &HttpApiHelper::signalGetUserInfoReply);
         m_http->getUserInfo(kMakerToken);
         QVERIFY(m_prod.waitForRequests(1));
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        qApp->exec(); // emits aboutToQuit when its loop ends
+        // A QCoreApplication: the test has no GUI application to cast to.
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec(); // emits aboutToQuit when its loop ends
         QVERIFY(m_http->findChildren<QNetworkAccessManager *>().isEmpty());
         m_http->getUserInfo(kMakerToken); // too late: not sent
         m_prod.closeAllConnections();

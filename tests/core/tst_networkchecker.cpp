@@ -100,9 +100,12 @@ private slots:
         QVERIFY(m_server.waitForRequests(2, 5000));
     }
 
+    // The checker's end ends its sweep: the running probe is aborted (the
+    // server sees its connection go) and no later probe is sent.
     void destroyedDuringSweep()
     {
         m_server.clearReplies();
+        m_server.closeAllConnections();
         ScriptedReply stall;
         stall.stall = true;
         m_server.setReply("GET", "/p0", stall);
@@ -112,9 +115,10 @@ private slots:
             checker.setProbeUrlsForTesting(probes());
             checker.checkNetwork();
             QVERIFY(m_server.waitForRequests(1, 5000));
+            QCOMPARE(m_server.openConnectionCount(), 1);
         }
-        m_server.closeAllConnections();
-        QTest::qWait(20); // no crash, no callback into the gone checker
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnectionCount(), 0, 5000);
+        QCOMPARE(m_server.requests().size(), 1);
     }
 };
 

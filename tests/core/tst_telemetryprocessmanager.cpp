@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <spdlog/sinks/ostream_sink.h>
@@ -27,14 +28,28 @@ private:
 
     static bool installFake(const TestAppDir &dir)
     {
-        const QString target = dir.filePath(TelemetryProcessManager::executableName());
+        return installFakeIn(dir.path());
+    }
+
+    static bool installFakeIn(const QString &folder)
+    {
+        const QString target = folder + "/" + TelemetryProcessManager::executableName();
         return QFile::copy(QStringLiteral(KELTO_FAKE_TELEMETRY), target)
                && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // This installation's copies (other test runs may have their own).
     static QList<qint64> running()
     {
-        return kelto::platform::findProcessesByName(TelemetryProcessManager::executableName());
+        return kelto::platform::findProcessesByExecutable(TelemetryProcessManager::executablePath());
+    }
+
+    static void endById(QProcess &process)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
     }
 
 private slots:
@@ -85,6 +100,33 @@ private slots:
         m_log.str({});
         manager.stop();
         QVERIFY(log().isEmpty());
+    }
+
+    // Another installation's telemetry (same user, same file name) is not
+    // a stale copy of ours.
+    void otherInstallationKeepsItsCopy()
+    {
+        QTemporaryDir otherInstallation;
+        QVERIFY(installFakeIn(otherInstallation.path()));
+        const QString foreignPath = otherInstallation.filePath(TelemetryProcessManager::executableName());
+        QProcess foreign;
+        foreign.start(foreignPath, QStringList());
+        QVERIFY(foreign.waitForStarted(5000));
+        const QList<qint64> foreignAlive{foreign.processId()};
+
+        TestAppDir dir;
+        QVERIFY(installFake(dir));
+        QProcess stale;
+        stale.start(dir.filePath(TelemetryProcessManager::executableName()), QStringList());
+        QVERIFY(stale.waitForStarted(5000));
+
+        auto &manager = TelemetryProcessManager::instance();
+        QVERIFY(manager.start());
+        QVERIFY(stale.waitForFinished(5000));
+        QCOMPARE(kelto::platform::findProcessesByExecutable(foreignPath), foreignAlive);
+        manager.stop();
+        QCOMPARE(kelto::platform::findProcessesByExecutable(foreignPath), foreignAlive);
+        endById(foreign);
     }
 
     void noStaleCopyIsLogged()
