@@ -3,7 +3,7 @@
 // stand-in server: it starts completely, a second start wakes it and ends, a
 // restart takes over the wake-up, and SIGTERM (as at logout) runs the
 // shutdown.
-#include "fixtures/StandInServer.h"
+#include "tests/fixtures/StandInServer.h"
 #include "platform/ProcessControl.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
@@ -95,9 +95,9 @@ private:
     // Starts the program installed in dir, in that folder, talking only to
     // the stand-in. True once it runs.
     bool launch(QProcess &process, const TestAppDir &dir, const QString &program,
-                const QStringList &arguments = QStringList())
+                const QStringList &arguments = QStringList(),
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELTO_TEST_SERVICE_URL", m_services.baseUrl());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
@@ -247,10 +247,7 @@ private slots:
         const EndOnExit endAll{dir.path(), {&app}};
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", nativeStores.path());
-        app.setProcessEnvironment(environment);
-        app.setWorkingDirectory(dir.path());
-        app.start(program, QStringList());
-        QVERIFY(app.waitForStarted(10000));
+        QVERIFY(launch(app, dir, program, QStringList(), environment));
         QTRY_VERIFY_WITH_TIMEOUT(log().contains(kStartedLine), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] "), kBoundMs);
         // A crash, so the handler writes a dump.

@@ -1,5 +1,5 @@
 #include "platform/ProcessControl.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
