@@ -4,6 +4,7 @@
 #include "DevicePage/DevicePageText.h"
 #include "DevicePage/PluginCast.h"
 #include "DevicePage/PluginCatalogue.h"
+#include "DevicePage/PluginFiles.h"
 #include "DevicePage/PluginManager.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
@@ -164,7 +165,7 @@ void DevicePage::slotOnGetThumbnailImageBatchReply(bool finished, bool success, 
 
 void DevicePage::slotOnGetOriginalImageReplySuccess(QString uid, QByteArray image)
 {
-    const QString name = kelto::utils::pluginCoverFileName(uid);
+    const QString name = kelto::devicepage::pluginCoverFileName(uid);
     if (uid.isEmpty() || image.isEmpty() || name.isEmpty())
         return;
     QDir().mkpath(originalDir);

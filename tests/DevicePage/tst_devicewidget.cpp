@@ -20,7 +20,7 @@
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginManager.h"
 #include "core/SignalRelay.h"
-#include "fixtures/plugins/FixturePlugins.h"
+#include "fixtures/plugins/SignedFixturePlugins.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -91,7 +91,7 @@ private slots:
     void arrivalWithPluginWiresItOnce()
     {
         DevicePageTestEnv env;
-        QVERIFY(!fp::installPlugin(env.app->path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(env.app->path(), fp::kDeviceUid).isEmpty());
         ShownPage shown;
         PluginInfo device = row(fp::kDeviceUid);
         device.pidList = QStringList{"0d01", "0d02"};
@@ -153,7 +153,7 @@ private slots:
         QFETCH(bool, shows);
         DevicePageTestEnv env;
         if (!uid.startsWith("com.kelto.absent"))
-            QVERIFY(!fp::installPlugin(env.app->path(), uid).isEmpty());
+            QVERIFY(!fp::installSignedPlugin(env.app->path(), uid).isEmpty());
         ShownPage shown;
         shown.page->show(); // the guide counts only while it is on screen
         shown.page->slotOnShowConnectionGuideWidget(uid);

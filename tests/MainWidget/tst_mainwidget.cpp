@@ -9,7 +9,7 @@
 #include "core/HttpApiHelper.h"
 #include "core/SignalRelay.h"
 #include "core/SoftwareUpdateManager.h"
-#include "fixtures/plugins/FixturePlugins.h"
+#include "fixtures/plugins/SignedFixturePlugins.h"
 #include "support/TestAppDir.h"
 
 #include <QLocalSocket>
@@ -124,7 +124,7 @@ private slots:
     {
         namespace fp = kelto::test::fixtureplugins;
         kelto::test::TestAppDir dir;
-        QVERIFY(!fp::installPlugin(dir.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(dir.path(), fp::kDeviceUid).isEmpty());
         QVERIFY(PluginManager::instance()->loadPlugin(fp::kDeviceUid));
         MainWidget window;
         QStackedWidget *stack = window.pageStack();
