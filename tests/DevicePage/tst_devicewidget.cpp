@@ -122,6 +122,24 @@ private slots:
         QCOMPARE(sent.size(), 1);
     }
 
+    // A library there but refused (here: put there by hand, unsigned) is not
+    // loaded, and its row shows as not downloaded: the page offers the download.
+    void arrivalWithRefusedLibraryOffersTheDownload()
+    {
+        DevicePageTestEnv env;
+        QVERIFY(!fp::installPlugin(env.app->path(), fp::kDeviceUid).isEmpty());
+        ShownPage shown;
+        shown.body()->slotOnShowUI(1, PluginCache{3, {row(fp::kDeviceUid)}});
+        QTest::mouseClick(shown.list()->tilesOf(fp::kDeviceUid).first(), Qt::LeftButton);
+        QVERIFY(shown.body()->downloadPanelButton()->isHidden()); // the file is there
+
+        shown.body()->slotOnDeviceArrived(fp::kDeviceUid);
+        QVERIFY(!PluginManager::instance()->isLoaded(fp::kDeviceUid));
+        QVERIFY(!PluginManager::instance()->refusal(fp::kDeviceUid).isEmpty());
+        QVERIFY(!shown.body()->downloadPanelButton()->isHidden());
+        QVERIFY(shown.body()->startButton()->isHidden());
+    }
+
     void startButtonOfADeviceInUseSendsAgain()
     {
         DevicePageTestEnv env;
