@@ -50,10 +50,10 @@ public:
     void getIotUpperPluginInfo(QString pluginUid, QString lang);
     void getIotUpperPluginFile(QString url);
     // The same two requests for one caller: its own answers (and progress)
-    // reach the given functions, never another request's, and none after
-    // context is gone; the signals are emitted as well. The file request
-    // returns its reply, which the caller may abort (its answer is then an
-    // empty file); null when nothing was sent.
+    // reach the given functions, never another request's, and nothing is
+    // handled after context is gone; while it lives the signals are emitted
+    // as well. The file request returns its reply, which the caller may
+    // abort (its answer is then an empty file); null when nothing was sent.
     void getIotUpperPluginInfo(QString pluginUid, QString lang, QObject *context,
                                std::function<void(QJsonObject)> onReply);
     QNetworkReply *getIotUpperPluginFile(QString url, QObject *context,
