@@ -1,7 +1,7 @@
 #include "CommonWidget/CNameInputWidget.h"
 
 #include "CommonWidget/WidgetLook.h"
-#include "core/CommonUtils.h"
+#include "CommonWidget/PaintUtils.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -112,7 +112,7 @@ void CNameInputWidget::refresh()
     if (m_editing)
         return;
     m_lineEdit->ensurePolished();
-    const QString shown = kelto::utils::elideText(m_lineEdit->font(), m_lineEdit->width(), m_currentName);
+    const QString shown = kelto::widgets::elideText(m_lineEdit->font(), m_lineEdit->width(), m_currentName);
     const bool blocked = m_lineEdit->blockSignals(true);
     m_lineEdit->setText(shown);
     m_lineEdit->blockSignals(blocked);

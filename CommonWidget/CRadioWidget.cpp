@@ -1,7 +1,7 @@
 #include "CommonWidget/CRadioWidget.h"
 
 #include "CommonWidget/WidgetLook.h"
-#include "core/CommonUtils.h"
+#include "CommonWidget/PaintUtils.h"
 #include "core/GlobalI18n.h"
 #include "core/TranslationKeys.h"
 
@@ -159,7 +159,7 @@ void CRadioWidget::refreshLink()
         return;
     }
     m_linkLabel->ensurePolished();
-    m_linkLabel->setText(kelto::utils::elideText(m_linkLabel->font(), m_linkLabel->width(), m_customGamePath));
+    m_linkLabel->setText(kelto::widgets::elideText(m_linkLabel->font(), m_linkLabel->width(), m_customGamePath));
     m_linkLabel->setToolTip(m_customGamePath);
 }
 

@@ -4,7 +4,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "DevicePage/CInUseTip.h"
 #include "DevicePage/DevicePageText.h"
-#include "core/CommonUtils.h"
+#include "CommonWidget/PaintUtils.h"
 
 #include <QFont>
 #include <QLabel>
@@ -35,7 +35,7 @@ CDeviceItem::CDeviceItem(const kelto::var::PluginInfo &row, QWidget *parent)
     QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
     font.setPixelSize(16);
     font.setWeight(QFont::Medium);
-    kelto::devicepage::setPlainText(nameLabel, kelto::utils::elideText(font, 130, info.pluginName));
+    kelto::devicepage::setPlainText(nameLabel, kelto::widgets::elideText(font, 130, info.pluginName));
     // Escaped inside markup, so a name from the server is shown as it is written.
     nameLabel->setToolTip("<span>" + info.pluginName.toHtmlEscaped() + "</span>");
     inUseTip = new CInUseTip(this);

@@ -21,6 +21,7 @@
 #include "DevicePage/DevicePageText.h"
 #include "DevicePage/PluginCatalogue.h"
 #include "DevicePage/PluginManager.h"
+#include "DevicePage/PluginFiles.h"
 #include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 #include "core/HttpApiHelper.h"
@@ -179,8 +180,15 @@ QList<DeviceMatchEntry> CDeviceWidget::buildMatchEntries(const PluginCache &cach
 bool CDeviceWidget::connectPlugin(const QString &uid)
 {
     PluginManager *manager = PluginManager::instance();
-    if (manager->isLoaded(uid) || !manager->loadPlugin(uid))
+    if (manager->isLoaded(uid))
         return false;
+    if (!manager->loadPlugin(uid)) {
+        // A library that is there but refused (unsigned, a link, outside its
+        // folder) shows as not downloaded, so the page offers a signed copy.
+        if (!manager->refusal(uid).isEmpty())
+            scrollWidget->setDownloaded(uid, false);
+        return false;
+    }
     QObject *object = manager->pluginInstance(uid);
     auto *plugin = qobject_cast<DevicePluginInterface *>(object);
     if (!plugin)
@@ -263,7 +271,7 @@ void CDeviceWidget::slotOnShowUI(int state, PluginCache cache)
         return;
     }
     for (PluginInfo &info : cache.list)
-        info.isDownloaded = kelto::utils::pluginDllExists(info.pluginUID);
+        info.isDownloaded = kelto::devicepage::pluginDllExists(info.pluginUID);
     scrollWidget->setPluginCache(cache);
     detectThreadObject->setMatchEntries(buildMatchEntries(cache));
 }
@@ -342,7 +350,7 @@ QList<PluginInfo> CDeviceWidget::connectedPluginInfoList() const
 
 void CDeviceWidget::slotOnPluginDownloadFinished(QString uid)
 {
-    scrollWidget->setDownloaded(uid, kelto::utils::pluginDllExists(uid));
+    scrollWidget->setDownloaded(uid, kelto::devicepage::pluginDllExists(uid));
     detectThreadObject->resetMatchState(uid);
 }
 

@@ -4,43 +4,23 @@
 #include "CommonWidget/PopupOverlay.h"
 #include "DevicePage/CPanelWidget.h"
 #include "DevicePage/DevicePageText.h"
-#include "core/CommonUtils.h"
+#include "DevicePage/PluginFiles.h"
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
+#include "core/PluginUid.h"
 #include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
-#include "platform/SignatureVerifier.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
-#include <QSaveFile>
+#include <QNetworkReply>
 #include <QToolButton>
 
 #include <cmath>
 
 using namespace kelto::devicepage;
-
-namespace {
-
-bool saveAtomically(const QString &path, const QByteArray &data)
-{
-    // Written beside the target and renamed over it, so a library that is
-    // already loaded is replaced, never truncated in place.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-} // namespace
 
 CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *parent)
     : QWidget(parent)
@@ -77,19 +57,16 @@ CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *par
     button->setClickEnabled(false);
     connect(button, &CDownloadButton::signalClicked, this, &CDownloadWidget::slotOnClicked);
 
-    HttpApiHelper *api = HttpApiHelper::instance();
-    connect(api, &HttpApiHelper::signalGetIotUpperPluginInfoReply, this,
-            &CDownloadWidget::slotOnGetIotUpperPluginInfoReply);
-    connect(api, &HttpApiHelper::signalGetIotUpperPluginFileDownloadProgress, this,
-            &CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress);
-    connect(api, &HttpApiHelper::signalGetIotUpperPluginFileReply, this,
-            &CDownloadWidget::slotOnGetIotUpperPluginFileReply);
     query();
 }
 
 void CDownloadWidget::query()
 {
-    HttpApiHelper::instance()->getIotUpperPluginInfo(info.pluginUID, kelto::i18n::currentApiCode());
+    // Only the answer to this window's own request counts: another window's
+    // list names another plug-in.
+    HttpApiHelper::instance()->getIotUpperPluginInfo(
+        info.pluginUID, kelto::i18n::currentApiCode(), this,
+        [this](QJsonObject reply) { slotOnGetIotUpperPluginInfoReply(reply); });
 }
 
 void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
@@ -138,7 +115,15 @@ void CDownloadWidget::slotOnClicked(int state)
             failDownload(); // nothing to request: never wait for a reply that cannot come
             return;
         }
-        HttpApiHelper::instance()->getIotUpperPluginFile(fileUrl);
+        transfer = HttpApiHelper::instance()->getIotUpperPluginFile(
+            fileUrl, this,
+            [this](qint64 received, qint64 total) { slotOnGetIotUpperPluginFileDownloadProgress(received, total); },
+            [this](QByteArray data) {
+                transfer = nullptr;
+                slotOnGetIotUpperPluginFileReply(data);
+            });
+        if (!transfer)
+            failDownload();
         break;
     case 2:
         slotOnClose();
@@ -155,8 +140,8 @@ void CDownloadWidget::slotOnClicked(int state)
 
 void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 received, qint64 total)
 {
-    if (button->getState() != 1)
-        return; // another window's transfer, or this one has ended
+    if (button->getState() != 1 || closing)
+        return; // this transfer has ended
     const int progress =
         total > 0 ? static_cast<int>(std::floor(double(received) / double(total) * 100.0)) : 0;
     panelWidget->setState(CPanelWidget::Downloading, QString(), progress);
@@ -170,52 +155,29 @@ void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 receive
 
 void CDownloadWidget::slotOnGetIotUpperPluginFileReply(QByteArray data)
 {
-    if (button->getState() != 1)
+    if (button->getState() != 1 || closing)
         return;
     if (data.isEmpty()) {
         failDownload();
         return;
     }
+    // Installed only when signed for this plug-in and this version; the
+    // version is recorded before anyone is told, so a load that follows
+    // checks the signature against it.
     QString error;
-    if (!kelto::platform::SignatureVerifier::verify(data, signature.toLatin1(), &error)) {
-        qWarning() << "[CDownloadWidget] plug-in signature refused for" << info.pluginUID << error;
+    if (!installSignedFile({info.pluginUID, versionNumber, data, signature.toLatin1()},
+                           pluginDllPath(info.pluginUID), &error)) {
+        qWarning() << "[CDownloadWidget] plug-in refused or not written for" << info.pluginUID << error;
         failDownload();
         return;
     }
-    if (!install(data)) {
-        qWarning() << "[CDownloadWidget] plug-in could not be written for" << info.pluginUID;
-        failDownload();
-        return;
-    }
-    panelWidget->setState(CPanelWidget::Downloaded, QString(), 100);
-    button->setStateFinish();
-    emit signalPluginDownloadFinished(info.pluginUID);
     ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
                                         kelto::settings::versionNumberKey(info.pluginUID), versionNumber);
     ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
                                         kelto::settings::versionNameKey(info.pluginUID), versionName);
-}
-
-bool CDownloadWidget::install(const QByteArray &data)
-{
-    const QString path = kelto::utils::pluginDllPath(info.pluginUID);
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    // The signature goes first: a library without its ".sig" beside it is
-    // never left behind by a half-done install. When the library then fails,
-    // the old signature goes back, so the old library keeps its own.
-    const QString sigPath = path + ".sig";
-    const bool hadSignature = QFileInfo::exists(sigPath);
-    const QByteArray oldSignature = hadSignature ? kelto::utils::readFileBytes(sigPath) : QByteArray();
-    if (!saveAtomically(sigPath, signature.toLatin1()))
-        return false;
-    if (saveAtomically(path, data))
-        return true;
-    if (hadSignature)
-        saveAtomically(sigPath, oldSignature);
-    else
-        QFile::remove(sigPath);
-    return false;
+    panelWidget->setState(CPanelWidget::Downloaded, QString(), 100);
+    button->setStateFinish();
+    emit signalPluginDownloadFinished(info.pluginUID);
 }
 
 void CDownloadWidget::failDownload()
@@ -226,8 +188,14 @@ void CDownloadWidget::failDownload()
 
 void CDownloadWidget::slotOnClose()
 {
-    if (button->getState() == 1)
-        return;
+    // Closing ends a running download: nothing has been written yet (the
+    // file is held until it is whole and verified), so the old library and
+    // its signature stay as they were.
+    if (QNetworkReply *running = transfer) {
+        transfer = nullptr;
+        closing = true;
+        running->abort();
+    }
     close();
     deleteLater();
 }

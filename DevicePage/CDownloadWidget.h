@@ -3,17 +3,20 @@
 #include "DevicePage/PluginInfo.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QNetworkReply;
 class QToolButton;
 class CDownloadButton;
 class CPanelWidget;
 
 // The plug-in download window, an overlay over the main window: queries the
-// newest plug-in version, downloads it with progress, checks its signature
-// with the pinned key, installs it atomically beside its ".sig" and records
-// its version. Deletes itself when closed; cannot be closed while downloading.
+// newest plug-in version, downloads it with progress, installs it through the
+// signed install (DevicePage/PluginFiles.h) and records its version. It takes
+// only the answers to its own requests. Deletes itself when closed; closing
+// during a download ends the download and leaves the installed files alone.
 class CDownloadWidget : public QWidget
 {
     Q_OBJECT
@@ -39,7 +42,6 @@ protected:
 private:
     void query();
     void failDownload();
-    bool install(const QByteArray &data);
 
     QWidget *backgroundPanel = nullptr;
     QLabel *appIconLabel = nullptr;
@@ -51,6 +53,8 @@ private:
     QString versionName;
     QString versionNumber;
     QString fileUrl;
-    QString signature; // base64 Ed25519 signature of the file, from the newest row
+    QString signature; // base64 signature of the file, from the newest row
+    QPointer<QNetworkReply> transfer; // the running download
+    bool closing = false;
     kelto::var::PluginInfo info;
 };

@@ -4,6 +4,7 @@
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePageText.h"
 #include "DevicePage/PluginCatalogue.h"
+#include "DevicePage/PluginFiles.h"
 #include "DevicePage/PluginManager.h"
 #include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
@@ -189,7 +190,7 @@ void DevicePage::slotOnGetThumbnailImageBatchReply(bool finished, bool success, 
 
 void DevicePage::slotOnGetOriginalImageReplySuccess(QString uid, QByteArray image)
 {
-    const QString name = kelto::utils::pluginCoverFileName(uid);
+    const QString name = kelto::devicepage::pluginCoverFileName(uid);
     if (uid.isEmpty() || image.isEmpty() || name.isEmpty())
         return;
     QDir().mkpath(originalDir);

@@ -1,6 +1,7 @@
 #include "DevicePage/PluginCatalogue.h"
 
-#include "core/CommonUtils.h"
+#include "DevicePage/PluginFiles.h"
+#include "core/PluginUid.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -77,8 +78,8 @@ QList<PluginInfo> rowsFromReply(const QJsonArray &rows, const QString &thumbnail
         info.originalImgUrl = row.value("filePath").toString();
         info.content = row.value("content").toString();
         info.pidList = pids;
-        info.thumbnailFile = thumbnailDir + kelto::utils::pluginCoverFileName(uid);
-        info.originalFile = originalDir + kelto::utils::pluginCoverFileName(uid);
+        info.thumbnailFile = thumbnailDir + kelto::devicepage::pluginCoverFileName(uid);
+        info.originalFile = originalDir + kelto::devicepage::pluginCoverFileName(uid);
         out << info;
     }
     return out;

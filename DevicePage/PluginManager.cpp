@@ -1,5 +1,6 @@
 #include "DevicePage/PluginManager.h"
 
+#include "DevicePage/PluginFiles.h"
 #include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 
@@ -42,10 +43,19 @@ bool PluginManager::loadPlugin(const QString &uid)
     }
 
     // A refused uid gives an empty path, which is never looked up on disk.
-    const QString path = kelto::utils::pluginDllPath(uid);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    const QString path = kelto::devicepage::pluginDllPath(uid);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
         spdlog::info("Plugin file not found: {}", path.toStdString());
         recordFailed(uid);
+        return false;
+    }
+    // Loading runs the library's code (its static constructors run before
+    // any interface check), so only a signed library in its own place is
+    // loaded, checked right before the load.
+    QString reason;
+    if (!kelto::devicepage::isLoadablePlugin(uid, &reason)) {
+        spdlog::warn("Plugin refused: {}, reason: {}", uid.toStdString(), reason.toStdString());
+        recordFailed(uid, reason);
         return false;
     }
 
@@ -82,11 +92,16 @@ QObject *PluginManager::pluginInstance(const QString &uid) const
     return it != registry.constEnd() && it.value().loaded ? it.value().instance : nullptr;
 }
 
-void PluginManager::recordFailed(const QString &uid)
+QString PluginManager::refusal(const QString &uid) const
+{
+    return registry.value(uid).refusal;
+}
+
+void PluginManager::recordFailed(const QString &uid, const QString &refusal)
 {
     auto it = registry.find(uid);
     if (it == registry.end())
-        registry.insert(uid, LoadedPlugin{});
-    else
-        it.value().loaded = false;
+        it = registry.insert(uid, LoadedPlugin{});
+    it.value().loaded = false;
+    it.value().refusal = refusal;
 }

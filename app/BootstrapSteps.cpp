@@ -2,7 +2,7 @@
 // settings files and version entries, staged plug-ins, look resources.
 #include "app/Bootstrap.h"
 
-#include "app/LookResources.h"
+#include "CommonWidget/LookResources.h"
 #include "app/StagedPluginInstaller.h"
 #include "core/AppConstants.h"
 #include "core/CommonUtils.h"
@@ -44,11 +44,11 @@ bool Bootstrap::copyPluginOnStartup()
 
 bool Bootstrap::loadGlobalResources()
 {
-    kelto::app::loadFonts();
-    kelto::app::loadStyleSheets();
+    kelto::widgets::loadFonts();
+    kelto::widgets::loadStyleSheets();
     const bool exported = kelto::utils::saveResourceImage(
-        QString::fromLatin1(kelto::app::kDefaultCoverResource),
-        kelto::platform::applicationDirPath() + "/" + kelto::app::kDefaultCoverFileName);
+        QString::fromLatin1(kelto::widgets::kDefaultCoverResource),
+        kelto::platform::applicationDirPath() + "/" + kelto::widgets::kDefaultCoverFileName);
     spdlog::info("全局资源加载完成，默认封面图导出:{}", exported ? "成功" : "失败");
     return true;
 }

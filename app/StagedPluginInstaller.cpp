@@ -1,6 +1,9 @@
 #include "app/StagedPluginInstaller.h"
 
+#include "DevicePage/PluginFiles.h"
 #include "core/CommonUtils.h"
+#include "core/PluginUid.h"
+#include "platform/AppPaths.h"
 #include "platform/SignatureVerifier.h"
 
 #include <QDir>
@@ -15,22 +18,10 @@ const QString kMarkerName = QStringLiteral("hasNewVersion");
 const QString kPluginFolder = QStringLiteral("devicePlugins");
 const QString kPluginPattern = QStringLiteral("*.so");
 const QString kBackupSuffix = QStringLiteral(".update.bak");
-const QString kSignatureSuffix = QStringLiteral(".sig");
-
-bool writeWhole(const QByteArray &content, const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool ok = file.write(content) == content.size();
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
-}
 } // namespace
 
 StagedPluginInstaller::StagedPluginInstaller(const QString &appDir)
     : m_appDir(appDir)
-    , m_writer(&writeWhole)
 {
 }
 
@@ -78,22 +69,25 @@ bool StagedPluginInstaller::installOne(const QString &stagedPath)
         return false;
     }
 
-    // Downloaded code is installed only with a valid signature of exactly
-    // the bytes that get installed.
-    const QByteArray content = kelto::utils::readFileBytes(stagedPath);
-    const QByteArray signature = kelto::utils::readFileBytes(stagedPath + kSignatureSuffix);
+    // Downloaded code is installed only with a valid signature for this uid
+    // and the version the updater recorded for it, and only into a folder of
+    // the application directory that no link leads out of.
+    kelto::devicepage::SignedPackage package{
+        uid, kelto::utils::packageVersion(uid), kelto::utils::readFileBytes(stagedPath),
+        kelto::utils::readFileBytes(stagedPath + kelto::devicepage::kSignatureSuffix)};
+    const QString targetDir = m_appDir + "/" + kPluginFolder + "/" + uid;
     QString reason;
-    if (content.isEmpty() || signature.isEmpty()
-        || !kelto::platform::SignatureVerifier::verify(content, signature, &reason)) {
-        if (reason.isEmpty())
-            reason = content.isEmpty() ? QStringLiteral("the staged file is empty or unreadable")
-                                       : QStringLiteral("no signature file beside it");
-        spdlog::error("[Bootstrap] 插件签名校验失败，拒绝安装:{}（{}）", uidText, reason.toStdString());
+    if (package.content.isEmpty()) {
+        reason = QStringLiteral("the staged file is empty or unreadable");
+    } else if (kelto::platform::SignatureVerifier::verifyPackage(package.id, package.version, package.content,
+                                                                 package.signature, &reason)) {
+        kelto::platform::makeFolderInside(targetDir, m_appDir, &reason);
+    }
+    if (!reason.isEmpty()) {
+        spdlog::error("[Bootstrap] 插件校验失败，拒绝安装:{}（{}）", uidText, reason.toStdString());
         return false;
     }
 
-    const QString targetDir = m_appDir + "/" + kPluginFolder + "/" + uid;
-    QDir().mkpath(targetDir);
     const QString target = targetDir + "/" + fileName;
     const QString backup = target + kBackupSuffix;
     bool backedUp = false;
@@ -108,13 +102,13 @@ bool StagedPluginInstaller::installOne(const QString &stagedPath)
         spdlog::info("[Bootstrap] 旧插件备份完成 {} -> {}", uidText, backup.toStdString());
     }
 
-    if (m_writer(content, target)) {
+    if (kelto::devicepage::installSignedFile(package, target, &reason, m_writer)) {
         spdlog::info("[Bootstrap] 插件替换成功：{}", uidText);
         QFile::remove(stagedPath);
-        QFile::remove(stagedPath + kSignatureSuffix);
+        QFile::remove(stagedPath + kelto::devicepage::kSignatureSuffix);
         return true;
     }
-    spdlog::error("[Bootstrap] 插件替换失败：{}", uidText);
+    spdlog::error("[Bootstrap] 插件替换失败：{}（{}）", uidText, reason.toStdString());
     QFile::remove(target);
     if (backedUp) {
         if (QFile::rename(backup, target))

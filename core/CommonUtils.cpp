@@ -10,11 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QImage>
+#include <QPixmap>
+#include <QSaveFile>
 #include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -24,7 +23,6 @@ namespace {
 
 const QString kClientUuidStore = QStringLiteral("Kelto Lumra");
 const QString kClientUuidKey = QStringLiteral("clientUUID");
-const QString kPluginLibrarySuffix = QStringLiteral(".so");
 
 QString newUuidText()
 {
@@ -58,62 +56,6 @@ QString generateClientUUID()
     return uuid;
 }
 
-void drawRoundedPixmap(QPainter *painter, const QRect &rect, const QPixmap &pixmap, int radius,
-                       bool topLeft, bool topRight, bool bottomLeft, bool bottomRight)
-{
-    if (!painter)
-        return;
-    QPainterPath path;
-    if (topLeft && topRight && bottomLeft && bottomRight) {
-        path.addRoundedRect(rect, radius, radius, Qt::AbsoluteSize);
-    } else {
-        path.setFillRule(Qt::WindingFill);
-        path.addRoundedRect(rect, radius, radius, Qt::AbsoluteSize);
-        const int halfW = rect.width() / 2;
-        const int halfH = rect.height() / 2;
-        // A square quarter over every corner that stays sharp.
-        if (!topLeft)
-            path.addRect(rect.left(), rect.top(), halfW, halfH);
-        if (!topRight)
-            path.addRect(rect.left() + halfW, rect.top(), halfW, halfH);
-        if (!bottomLeft)
-            path.addRect(rect.left(), rect.top() + halfH, halfW, halfH + 1);
-        if (!bottomRight)
-            path.addRect(rect.left() + halfW, rect.top() + halfH, halfW, halfH + 1);
-        path = path.simplified();
-    }
-    painter->setClipPath(path, Qt::ReplaceClip);
-    painter->drawPixmap(rect, pixmap);
-    painter->setClipping(false);
-}
-
-QString elideText(const QFont &font, int maxWidth, const QString &text)
-{
-    const QFontMetrics metrics(font);
-    const QString ellipsis = QStringLiteral("...");
-    const int ellipsisWidth = metrics.horizontalAdvance(ellipsis);
-    const int textWidth = metrics.horizontalAdvance(text);
-    const int available = qMax(maxWidth - 16, ellipsisWidth);
-    if (available >= textWidth)
-        return text;
-    const int limit = available - ellipsisWidth;
-    if (limit <= 0)
-        return ellipsis;
-    int low = 0;
-    int high = text.size();
-    int best = 0;
-    while (high >= low) {
-        const int middle = (low + high) / 2;
-        if (metrics.horizontalAdvance(text.left(middle)) > limit) {
-            high = middle - 1;
-        } else {
-            low = middle + 1;
-            best = middle;
-        }
-    }
-    return text.left(best) + ellipsis;
-}
-
 QByteArray readFileBytes(const QString &path, qint64 maxBytes)
 {
     const QFileInfo info(path);
@@ -133,19 +75,24 @@ bool writeFileBytes(const QByteArray &content, const QString &path)
 {
     if (content.isEmpty() || path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    // The file is replaced whole or not at all, through a temporary file
-    // renamed over it: a failed write (a full disk) leaves the old content.
-    // A device or pipe is no file to replace.
-    if (info.exists() && !info.isFile())
+    // Only a regular file is replaced: a link would send the bytes elsewhere,
+    // and a device or FIFO is no file of ours.
+    const QFileInfo existing(path);
+    if (existing.isSymLink() || (existing.exists() && !existing.isFile()))
         return false;
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!QDir().mkpath(existing.absolutePath()))
         return false;
+    // Written beside the target and renamed over it: a failed or short write
+    // leaves the old file whole, and a library that is loaded is replaced,
+    // never truncated in place.
     QSaveFile file(path);
+    file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(content) != content.size())
-        return false; // not committed
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 
@@ -193,47 +140,6 @@ QString packageVersion(const QString &uid)
     return ConfigManager::instance()
         ->value(kelto::settings::kAppVersionInfo, kelto::settings::versionNumberKey(uid), QString())
         .toString();
-}
-
-bool isSafePluginUid(const QString &uid)
-{
-    return !uid.isEmpty() && !uid.contains(QLatin1Char('/')) && !uid.contains(QLatin1Char('\\'))
-           && !uid.contains(QStringLiteral(".."));
-}
-
-QString pluginFileBaseName(const QString &uid)
-{
-    if (!isSafePluginUid(uid))
-        return QString();
-    QString name = uid;
-    return name.replace(QLatin1Char('.'), QLatin1Char('_'));
-}
-
-QString pluginDllFileName(const QString &uid)
-{
-    const QString base = pluginFileBaseName(uid);
-    return base.isEmpty() ? QString() : base + kPluginLibrarySuffix;
-}
-
-QString pluginDllPath(const QString &uid)
-{
-    const QString fileName = pluginDllFileName(uid);
-    if (fileName.isEmpty())
-        return QString();
-    return kelto::platform::applicationDirPath() + QStringLiteral("/devicePlugins/") + uid
-           + QLatin1Char('/') + fileName;
-}
-
-QString pluginCoverFileName(const QString &uid)
-{
-    const QString base = pluginFileBaseName(uid);
-    return base.isEmpty() ? QString() : base + QStringLiteral(".png");
-}
-
-bool pluginDllExists(const QString &uid)
-{
-    const QString path = pluginDllPath(uid);
-    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 QString formatDateTime(const QDateTime &dateTime, const QString &format)

@@ -2,12 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFont>
-#include <QPixmap>
-#include <QRect>
 #include <QString>
-
-class QPainter;
 
 // Free helpers shared by the pages of the main program. GUI thread only.
 namespace kelto::utils {
@@ -19,20 +14,15 @@ QString generateClientUUID();
 QString readClientUUID();                  // trimmed; empty when none is stored
 bool writeClientUUID(const QString &uuid); // stored without error
 
-// Draws the pixmap scaled into rect, clipped to a rectangle whose flagged
-// corners are rounded with the given radius.
-void drawRoundedPixmap(QPainter *painter, const QRect &rect, const QPixmap &pixmap, int radius,
-                       bool topLeft, bool topRight, bool bottomLeft, bool bottomRight);
-
-// Shortens the text with "..." to fit maxWidth - 16 pixels.
-QString elideText(const QFont &font, int maxWidth, const QString &text);
-
 // The whole of a regular file (a link to one counts), at most maxBytes long
 // when maxBytes is not negative; empty on any failure. A device or FIFO is
 // never opened: a path read from a cache may name /dev/zero or a FIFO, which
 // would read without end or block.
 QByteArray readFileBytes(const QString &path, qint64 maxBytes = -1);
-bool writeFileBytes(const QByteArray &content, const QString &path); // everything written, or the old file kept
+// Replaces the file at path as a whole (written beside it, then renamed over
+// it), creating its folder; true only when everything was written. Empty
+// content and a path that names anything but a regular file are refused.
+bool writeFileBytes(const QByteArray &content, const QString &path);
 
 // The file name of the path with "_" + a new UUID inserted before its last suffix.
 QString makeUniqueFileName(const QString &path);
@@ -42,15 +32,6 @@ bool saveResourceImage(const QString &resourcePath, const QString &targetPath);
 
 // The installed version of a package, from "AppVersionInfo"; empty when none.
 QString packageVersion(const QString &uid);
-
-// Device plug-in naming. A uid that is empty or contains "/", "\" or ".." is
-// refused by every function that builds a path or file name from it.
-bool isSafePluginUid(const QString &uid);
-QString pluginFileBaseName(const QString &uid);  // "." -> "_"; empty for a refused uid
-QString pluginDllFileName(const QString &uid);   // base name + ".so"; empty for a refused uid
-QString pluginDllPath(const QString &uid);       // absolute; empty for a refused uid
-QString pluginCoverFileName(const QString &uid); // base name + ".png"; empty for a refused uid
-bool pluginDllExists(const QString &uid);        // false for a refused uid
 
 // Formats with Qt's date-time syntax in the English (United States) locale.
 QString formatDateTime(const QDateTime &dateTime, const QString &format);

@@ -253,14 +253,15 @@ void HttpApiHelper::sendToSlot(const QNetworkRequest &request, bool post, const 
         manager->get(request);
 }
 
-void HttpApiHelper::sendParsed(const QNetworkRequest &request, std::function<void(QJsonObject)> emitReply)
+void HttpApiHelper::sendParsed(const QNetworkRequest &request, std::function<void(QJsonObject)> emitReply,
+                               QObject *context)
 {
     if (m_closing)
         return;
     QNetworkAccessManager *manager = newManager();
     connect(manager, &QNetworkAccessManager::finished, manager, &QObject::deleteLater);
     QNetworkReply *reply = manager->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, emitReply] {
+    connect(reply, &QNetworkReply::finished, context ? context : this, [this, reply, emitReply] {
         QJsonObject object;
         parseJsonReply(reply, object);
         emitReply(object);
@@ -304,32 +305,38 @@ void HttpApiHelper::imageBatchStep(const QStringList &urls, int index, BatchEmit
     });
 }
 
-bool HttpApiHelper::parseJsonReply(QNetworkReply *reply, QJsonObject &object)
+void HttpApiHelper::imageBatch(const QStringList &urls, int index, ImageBatchSignal signal)
+{
+    imageBatchStep(
+        urls, index,
+        [this, signal](bool finished, bool success, int i, const QByteArray &bytes) {
+            emit(this->*signal)(finished, success, i, bytes);
+        },
+        [this, urls, signal](int nextIndex) { imageBatch(urls, nextIndex, signal); });
+}
+
+bool HttpApiHelper::readJsonReply(QNetworkReply *reply, QJsonObject &object, QJsonParseError *parseError)
 {
     object = QJsonObject();
+    if (parseError)
+        *parseError = QJsonParseError();
     if (!reply)
         return false;
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning().noquote() << "[HttpApiHelper] Network error:" << errorTextWithoutQuery(reply);
-        reply->deleteLater();
-        return false;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
     reply->deleteLater();
-    if (document.isNull() || !document.isObject())
+    if (reply->error() != QNetworkReply::NoError)
+        return false;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), parseError);
+    if (!document.isObject()) // not JSON, or a top-level array
         return false;
     object = document.object();
     return true;
 }
 
-QJsonObject HttpApiHelper::jsonFromReply(QNetworkReply *reply)
+bool HttpApiHelper::parseJsonReply(QNetworkReply *reply, QJsonObject &object)
 {
-    if (!reply)
-        return QJsonObject();
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
-        return QJsonObject();
-    return QJsonDocument::fromJson(reply->readAll()).object(); // null or array: empty
+    if (reply && reply->error() != QNetworkReply::NoError)
+        qWarning().noquote() << "[HttpApiHelper] Network error:" << errorTextWithoutQuery(reply);
+    return readJsonReply(reply, object);
 }
 
 QString HttpApiHelper::errorTextWithoutQuery(QNetworkReply *reply)
@@ -354,7 +361,9 @@ QString HttpApiHelper::errorTextWithoutQuery(QNetworkReply *reply)
 #define KELTO_JSON_REPLY_SLOT(slotName, signalName)        \
     void HttpApiHelper::slotName(QNetworkReply *reply)     \
     {                                                      \
-        emit signalName(jsonFromReply(reply));             \
+        QJsonObject object;                                \
+        readJsonReply(reply, object);                      \
+        emit signalName(object);                           \
     }
 
 KELTO_JSON_REPLY_SLOT(slotOnGetRecommendedGameInfo, signalGetRecommendedGameInfoReply)
@@ -376,29 +385,21 @@ KELTO_JSON_REPLY_SLOT(slotOnGetUserInfo, signalGetUserInfoReply)
 
 void HttpApiHelper::slotOnPostIotBootReport(QNetworkReply *reply)
 {
-    if (!reply) {
-        emit signalPostIotBootReportReply(QJsonObject());
-        return;
-    }
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        spdlog::error("[HttpApiHelper::slotOnPostIotBootReport] IoT boot report failed, error={}, errorString={}",
-                      static_cast<int>(reply->error()), errorTextWithoutQuery(reply).toStdString());
-        emit signalPostIotBootReportReply(QJsonObject());
-        return;
-    }
-    const QByteArray body = reply->readAll();
+    QJsonObject object;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (document.isNull()) {
-        spdlog::error("[HttpApiHelper::slotOnPostIotBootReport] IoT boot report json parse failed, error={}, "
-                      "errorMsg={}, rawResp={}",
-                      static_cast<int>(parseError.error), parseError.errorString().toStdString(),
-                      body.toStdString());
-        emit signalPostIotBootReportReply(QJsonObject());
-        return;
+    const QByteArray body = reply && reply->error() == QNetworkReply::NoError ? reply->peek(reply->bytesAvailable())
+                                                                              : QByteArray();
+    if (!readJsonReply(reply, object, &parseError) && reply) {
+        if (reply->error() != QNetworkReply::NoError)
+            spdlog::error("[HttpApiHelper::slotOnPostIotBootReport] IoT boot report failed, error={}, errorString={}",
+                          static_cast<int>(reply->error()), errorTextWithoutQuery(reply).toStdString());
+        else if (parseError.error != QJsonParseError::NoError)
+            spdlog::error("[HttpApiHelper::slotOnPostIotBootReport] IoT boot report json parse failed, error={}, "
+                          "errorMsg={}, rawResp={}",
+                          static_cast<int>(parseError.error), parseError.errorString().toStdString(),
+                          body.toStdString());
     }
-    emit signalPostIotBootReportReply(document.object());
+    emit signalPostIotBootReportReply(object);
 }
 
 void HttpApiHelper::slotOnGetKeltoLumraFile(QNetworkReply *reply)

@@ -18,6 +18,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+struct QJsonParseError;
 class QUrl;
 
 // The one client of the maker's IoT service and app API. Every operation
@@ -42,14 +43,24 @@ public:
     QString iotBaseUrl() const;
     QString apiBaseUrl() const;
 
-    // Shared JSON parser: true with the body's object, false (warning logged
-    // for a network error) with an empty object. Deletes the reply later.
+    // Shared JSON parser: readJsonReply, with a warning logged for a network
+    // error.
     bool parseJsonReply(QNetworkReply *reply, QJsonObject &object);
 
     // Device catalogue, plug-ins and device images.
     void getIotUpperTypeList(QString lang);
     void getIotUpperPluginInfo(QString pluginUid, QString lang);
     void getIotUpperPluginFile(QString url);
+    // The same two requests for one caller: its own answers (and progress)
+    // reach the given functions, never another request's, and nothing is
+    // handled after context is gone; while it lives the signals are emitted
+    // as well. The file request returns its reply, which the caller may
+    // abort (its answer is then an empty file); null when nothing was sent.
+    void getIotUpperPluginInfo(QString pluginUid, QString lang, QObject *context,
+                               std::function<void(QJsonObject)> onReply);
+    QNetworkReply *getIotUpperPluginFile(QString url, QObject *context,
+                                         std::function<void(qint64, qint64)> onProgress,
+                                         std::function<void(QByteArray)> onReply);
     void getThumbnailImageBatch(QStringList urls);
     void getThumbnailImageBatchAt(QStringList urls, int index);
     void getOriginalImage(QString id, QString url);
@@ -159,7 +170,8 @@ signals:
     void signalGetUserImageReply(QByteArray image);
     void signalGetUserInfoReply(QJsonObject reply);
 
-public slots:
+private slots:
+    // The named reply handlers, connected by the requests themselves.
     void slotOnGetRecommendedGameInfo(QNetworkReply *reply);
     void slotOnPostIotBootReport(QNetworkReply *reply);
     void slotOnGetKeltoLumraFile(QNetworkReply *reply);
@@ -183,6 +195,7 @@ private:
     using ReplySlot = void (HttpApiHelper::*)(QNetworkReply *);
     using BytesHandler = std::function<void(bool ok, const QByteArray &bytes)>;
     using BatchEmit = std::function<void(bool finished, bool success, int index, const QByteArray &bytes)>;
+    using ImageBatchSignal = void (HttpApiHelper::*)(bool finished, bool success, int index, QByteArray imageData);
 
     static QUrl buildUrl(const QString &base, const QString &path, const QString &literalQuery,
                          const Query &values);
@@ -193,16 +206,24 @@ private:
                                const QByteArray *token = nullptr) const;
     // Sends a JSON request whose reply goes to a named handler slot.
     void sendToSlot(const QNetworkRequest &request, bool post, const QByteArray &body, ReplySlot slot);
-    // Sends a JSON request whose reply goes through the shared parser.
-    void sendParsed(const QNetworkRequest &request, std::function<void(QJsonObject)> emitReply);
-    // Plain GET of a picture's absolute address; the handler sees the body
-    // or failure.
+    // Sends a JSON request whose reply goes through the shared parser; the
+    // handler runs only while context (the client when null) lives.
+    void sendParsed(const QNetworkRequest &request, std::function<void(QJsonObject)> emitReply,
+                    QObject *context = nullptr);
+    // Plain GET of an absolute address; the handler sees the body or failure.
     QNetworkReply *fetchBytes(const QString &url, BytesHandler handler);
     // One step of the sequential image batch; next(index + 1) continues it.
     void imageBatchStep(const QStringList &urls, int index, BatchEmit emitStep,
                         std::function<void(int)> next);
-    // Named-handler body: emit the body's object, or an empty one on failure.
-    static QJsonObject jsonFromReply(QNetworkReply *reply);
+    // The whole batch over urls from index on, reported through one of the
+    // image-batch signals.
+    void imageBatch(const QStringList &urls, int index, ImageBatchSignal signal);
+    // The one reader of JSON replies: true with the body's top-level object;
+    // false with an empty object on a network error (see reply->error()) or
+    // a body that is no JSON object (*parseError tells whether it parsed).
+    // Deletes the reply later; logs nothing.
+    static bool readJsonReply(QNetworkReply *reply, QJsonObject &object,
+                              QJsonParseError *parseError = nullptr);
     QString resolvedBase(const QString &base) const;
     void endPendingRequests();
 

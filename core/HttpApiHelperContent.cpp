@@ -35,12 +35,7 @@ void HttpApiHelper::getNewsImageBatch(QStringList urls)
 
 void HttpApiHelper::getNewsImageBatchAt(QStringList urls, int index)
 {
-    imageBatchStep(
-        urls, index,
-        [this](bool finished, bool success, int i, const QByteArray &bytes) {
-            emit signalGetNewsImageBatchReply(finished, success, i, bytes);
-        },
-        [this, urls](int nextIndex) { getNewsImageBatchAt(urls, nextIndex); });
+    imageBatch(urls, index, &HttpApiHelper::signalGetNewsImageBatchReply);
 }
 
 void HttpApiHelper::getRecommendedGameInfo()
@@ -58,12 +53,7 @@ void HttpApiHelper::getRecommendedGameImageBatch(QStringList urls)
 
 void HttpApiHelper::getRecommendedGameImageBatchAt(QStringList urls, int index)
 {
-    imageBatchStep(
-        urls, index,
-        [this](bool finished, bool success, int i, const QByteArray &bytes) {
-            emit signalGetRecommendedGameImageBatchReply(finished, success, i, bytes);
-        },
-        [this, urls](int nextIndex) { getRecommendedGameImageBatchAt(urls, nextIndex); });
+    imageBatch(urls, index, &HttpApiHelper::signalGetRecommendedGameImageBatchReply);
 }
 
 void HttpApiHelper::getTutorialAllDeviceInfo()
@@ -81,12 +71,7 @@ void HttpApiHelper::getTutorialDeviceImageBatch(QStringList urls)
 
 void HttpApiHelper::getTutorialDeviceImageBatchAt(QStringList urls, int index)
 {
-    imageBatchStep(
-        urls, index,
-        [this](bool finished, bool success, int i, const QByteArray &bytes) {
-            emit signalGetTutorialDeviceImageBatchReply(finished, success, i, bytes);
-        },
-        [this, urls](int nextIndex) { getTutorialDeviceImageBatchAt(urls, nextIndex); });
+    imageBatch(urls, index, &HttpApiHelper::signalGetTutorialDeviceImageBatchReply);
 }
 
 QVector<kelto::var::TutorialDetail> HttpApiHelper::parseTutorialDetails(const QJsonObject &reply)

@@ -18,29 +18,54 @@ void HttpApiHelper::getIotUpperTypeList(QString lang)
 
 void HttpApiHelper::getIotUpperPluginInfo(QString pluginUid, QString lang)
 {
+    getIotUpperPluginInfo(pluginUid, lang, nullptr, nullptr);
+}
+
+void HttpApiHelper::getIotUpperPluginInfo(QString pluginUid, QString lang, QObject *context,
+                                          std::function<void(QJsonObject)> onReply)
+{
     const QUrl url = buildUrl(resolvedBase(iotBaseUrl()), QStringLiteral("/iot/upperplugin/list"), QString(),
                               {{QStringLiteral("pluginuid"), pluginUid}, {QStringLiteral("lang"), lang}});
-    sendParsed(newRequest(url, Headers::Anonymous, false),
-               [this](QJsonObject reply) { emit signalGetIotUpperPluginInfoReply(reply); });
+    sendParsed(
+        newRequest(url, Headers::Anonymous, false),
+        [this, onReply](QJsonObject reply) {
+            if (onReply)
+                onReply(reply);
+            emit signalGetIotUpperPluginInfoReply(reply);
+        },
+        context);
 }
 
 void HttpApiHelper::getIotUpperPluginFile(QString url)
 {
+    getIotUpperPluginFile(url, nullptr, nullptr, nullptr);
+}
+
+QNetworkReply *HttpApiHelper::getIotUpperPluginFile(QString url, QObject *context,
+                                                    std::function<void(qint64, qint64)> onProgress,
+                                                    std::function<void(QByteArray)> onReply)
+{
     // No address means nothing to download: no request and no signal.
     if (url.isEmpty() || m_closing)
-        return;
+        return nullptr;
+    QObject *receiver = context ? context : this;
     QNetworkAccessManager *manager = newManager(kPluginFileLimits);
     connect(manager, &QNetworkAccessManager::finished, manager, &QObject::deleteLater);
     QNetworkReply *reply = manager->get(newRequest(QUrl(url, QUrl::TolerantMode), Headers::None, false));
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+    connect(reply, &QNetworkReply::downloadProgress, receiver, [this, onProgress](qint64 received, qint64 total) {
+        if (onProgress)
+            onProgress(received, total);
         emit signalGetIotUpperPluginFileDownloadProgress(received, total);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, manager] {
+    connect(reply, &QNetworkReply::finished, receiver, [this, reply, manager, onReply] {
         const QByteArray file = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        if (onReply)
+            onReply(file);
         emit signalGetIotUpperPluginFileReply(file);
         reply->deleteLater();
         manager->deleteLater();
     });
+    return reply;
 }
 
 void HttpApiHelper::getThumbnailImageBatch(QStringList urls)
@@ -50,12 +75,7 @@ void HttpApiHelper::getThumbnailImageBatch(QStringList urls)
 
 void HttpApiHelper::getThumbnailImageBatchAt(QStringList urls, int index)
 {
-    imageBatchStep(
-        urls, index,
-        [this](bool finished, bool success, int i, const QByteArray &bytes) {
-            emit signalGetThumbnailImageBatchReply(finished, success, i, bytes);
-        },
-        [this, urls](int nextIndex) { getThumbnailImageBatchAt(urls, nextIndex); });
+    imageBatch(urls, index, &HttpApiHelper::signalGetThumbnailImageBatchReply);
 }
 
 void HttpApiHelper::getOriginalImage(QString id, QString url)

@@ -3,6 +3,7 @@
 #include "core/AppConstants.h"
 
 #include "core/CommonUtils.h"
+#include "core/PluginUid.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"

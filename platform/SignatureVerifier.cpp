@@ -4,6 +4,8 @@
 
 #include "platform/TestOverride.h"
 
+#include <QCryptographicHash>
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -44,10 +46,7 @@ bool decodeBase64(const QByteArray &text, QByteArray *out)
     return true;
 }
 
-} // namespace
-
-bool SignatureVerifier::verify(const QByteArray &fileBytes, const QByteArray &base64Signature,
-                               QString *error)
+bool verifyMessage(const QByteArray &message, const QByteArray &base64Signature, QString *error)
 {
     const QByteArray keyText = pinnedKey().trimmed();
     if (keyText.isEmpty())
@@ -73,11 +72,37 @@ bool SignatureVerifier::verify(const QByteArray &fileBytes, const QByteArray &ba
     const int rc = EVP_DigestVerify(ctx.get(),
                                     reinterpret_cast<const unsigned char *>(signature.constData()),
                                     static_cast<size_t>(signature.size()),
-                                    reinterpret_cast<const unsigned char *>(fileBytes.constData()),
-                                    static_cast<size_t>(fileBytes.size()));
+                                    reinterpret_cast<const unsigned char *>(message.constData()),
+                                    static_cast<size_t>(message.size()));
     if (rc != 1)
-        return fail(error, QStringLiteral("the signature does not match the file"));
+        return fail(error, QStringLiteral("the signature does not match the file, package id and version"));
     return true;
+}
+
+bool isOneLine(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+QByteArray SignatureVerifier::signedMessage(const QString &packageId, const QString &version,
+                                            const QByteArray &fileBytes)
+{
+    if (!isOneLine(packageId) || !isOneLine(version))
+        return QByteArray();
+    return QByteArrayLiteral("kelto-package-v1\n") + packageId.toUtf8() + '\n' + version.toUtf8() + '\n'
+           + QCryptographicHash::hash(fileBytes, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+bool SignatureVerifier::verifyPackage(const QString &packageId, const QString &version,
+                                      const QByteArray &fileBytes, const QByteArray &base64Signature,
+                                      QString *error)
+{
+    const QByteArray message = signedMessage(packageId, version, fileBytes);
+    if (message.isEmpty())
+        return fail(error, QStringLiteral("the package id or version is empty or spans lines"));
+    return verifyMessage(message, base64Signature, error);
 }
 
 void SignatureVerifier::setPublicKeyForTesting(const QByteArray &base64Key)

@@ -16,7 +16,7 @@
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginManager.h"
 #include "DevicePage/PluginUIManager.h"
-#include "core/CommonUtils.h"
+#include "DevicePage/PluginFiles.h"
 #include "core/SignalRelay.h"
 #include "tests/fixtures/plugins/FixturePlugins.h"
 #include "platform/SignatureVerifier.h"
@@ -92,7 +92,7 @@ private slots:
                             kelto::test::ScriptedReply::json(catalogue(env.server.baseUrl())));
         env.server.setReply("GET", "/iot/upperplugin/list",
                             kelto::test::ScriptedReply::json(
-                                pluginList(env.url("/files/fixture.so"), key.signBase64(pluginBytes))));
+                                pluginList(env.url("/files/fixture.so"), key.signPackage(fp::kDeviceUid, "2.0.0", pluginBytes))));
         env.server.setReply("GET", "/files/fixture.so", kelto::test::ScriptedReply::bytes(pluginBytes));
 
         QSignalSpy relayConnected(SignalRelay::instance(), &SignalRelay::signalPluginConnected);
@@ -123,7 +123,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(download->panel()->state(), 4, 5000);
         download->slotOnClicked(download->downloadButton()->getState());
         QTRY_COMPARE_WITH_TIMEOUT(download->downloadButton()->getState(), 2, 10000);
-        QVERIFY(QFile::exists(kelto::utils::pluginDllPath(fp::kDeviceUid) + ".sig"));
+        QVERIFY(QFile::exists(kelto::devicepage::pluginDllPath(fp::kDeviceUid) + ".sig"));
 
         // 4. Announced again, loaded and wired: its watch entry leaves the list.
         QTRY_VERIFY_WITH_TIMEOUT(PluginManager::instance()->isLoaded(fp::kDeviceUid), 5000);

@@ -20,7 +20,7 @@
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginManager.h"
 #include "core/SignalRelay.h"
-#include "tests/fixtures/plugins/FixturePlugins.h"
+#include "tests/fixtures/plugins/SignedFixturePlugins.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -91,7 +91,7 @@ private slots:
     void arrivalWithPluginWiresItOnce()
     {
         DevicePageTestEnv env;
-        QVERIFY(!fp::installPlugin(env.app->path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(env.app->path(), fp::kDeviceUid).isEmpty());
         ShownPage shown;
         PluginInfo device = row(fp::kDeviceUid);
         device.pidList = QStringList{"0d01", "0d02"};
@@ -120,6 +120,24 @@ private slots:
         QSignalSpy sent(SignalRelay::instance(), &SignalRelay::signalSendCommonMsg);
         QMetaObject::invokeMethod(plugin, "sendCommonMsg", Q_ARG(int, 1001));
         QCOMPARE(sent.size(), 1);
+    }
+
+    // A library there but refused (here: put there by hand, unsigned) is not
+    // loaded, and its row shows as not downloaded: the page offers the download.
+    void arrivalWithRefusedLibraryOffersTheDownload()
+    {
+        DevicePageTestEnv env;
+        QVERIFY(!fp::installPlugin(env.app->path(), fp::kDeviceUid).isEmpty());
+        ShownPage shown;
+        shown.body()->slotOnShowUI(1, PluginCache{3, {row(fp::kDeviceUid)}});
+        QTest::mouseClick(shown.list()->tilesOf(fp::kDeviceUid).first(), Qt::LeftButton);
+        QVERIFY(shown.body()->downloadPanelButton()->isHidden()); // the file is there
+
+        shown.body()->slotOnDeviceArrived(fp::kDeviceUid);
+        QVERIFY(!PluginManager::instance()->isLoaded(fp::kDeviceUid));
+        QVERIFY(!PluginManager::instance()->refusal(fp::kDeviceUid).isEmpty());
+        QVERIFY(!shown.body()->downloadPanelButton()->isHidden());
+        QVERIFY(shown.body()->startButton()->isHidden());
     }
 
     void startButtonOfADeviceInUseSendsAgain()
@@ -153,7 +171,7 @@ private slots:
         QFETCH(bool, shows);
         DevicePageTestEnv env;
         if (!uid.startsWith("com.kelto.absent"))
-            QVERIFY(!fp::installPlugin(env.app->path(), uid).isEmpty());
+            QVERIFY(!fp::installSignedPlugin(env.app->path(), uid).isEmpty());
         ShownPage shown;
         shown.page->show(); // the guide counts only while it is on screen
         shown.page->slotOnShowConnectionGuideWidget(uid);

@@ -5,7 +5,7 @@
 #include "CommonWidget/CDownloadButton.h"
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CPanelWidget.h"
-#include "core/CommonUtils.h"
+#include "DevicePage/PluginFiles.h"
 #include "platform/SignatureVerifier.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSigningKey.h"
@@ -139,18 +139,24 @@ private slots:
     {
         Fixture f;
         const QByteArray file = "plug-in bytes";
-        const QByteArray signature = f.key.signBase64(file);
+        const QByteArray signature = f.key.signPackage(kUid, "1.0.2", file);
         f.env.server.setReply("GET", "/files/plugin.bin", kelto::test::ScriptedReply::bytes(file));
         QPointer<CDownloadWidget> window = f.open(listReply(f.env.url("/files/plugin.bin"), signature)).release();
         QSignalSpy finished(window.data(), &CDownloadWidget::signalPluginDownloadFinished);
+        // Told only once the version is recorded: a load that follows checks against it.
+        QString versionWhenTold;
+        connect(window.data(), &CDownloadWidget::signalPluginDownloadFinished, this, [&versionWhenTold] {
+            versionWhenTold = ConfigManager::instance()
+                                  ->value("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber")
+                                  .toString();
+        });
         window->slotOnClicked(0);
-        window->slotOnClose(); // closing while downloading does nothing
-        QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QCOMPARE(versionWhenTold, QString("1.0.2"));
         QCOMPARE(finished.at(0).at(0).toString(), kUid);
         QCOMPARE(window->panel()->state(), 1);
         QCOMPARE(window->downloadButton()->getState(), 2);
-        const QString dll = kelto::utils::pluginDllPath(kUid);
+        const QString dll = kelto::devicepage::pluginDllPath(kUid);
         QCOMPARE(readAll(dll), file);
         QCOMPARE(readAll(dll + ".sig"), signature);
         ConfigManager *config = ConfigManager::instance();
@@ -166,18 +172,21 @@ private slots:
     {
         QTest::addColumn<QString>("uid");
         QTest::addColumn<bool>("emptyUrl");
-        QTest::addColumn<bool>("badSignature");
+        QTest::addColumn<QString>("signedAs"); // "id version" the maker signed, or "other bytes"
         QTest::addColumn<bool>("blockFolder");
-        QTest::newRow("bad signature") << kUid << false << true << false;
-        QTest::newRow("empty file address") << kUid << true << false << false;
-        QTest::newRow("refused uid") << QString("../evil") << false << false << false;
-        QTest::newRow("write fails") << kUid << false << false << true;
+        const QString good = kUid + " 1.0.2";
+        QTest::newRow("bad signature") << kUid << false << "other bytes" << false;
+        QTest::newRow("signed for another plug-in") << kUid << false << "com.kelto.plugin.flight 1.0.2" << false;
+        QTest::newRow("signed for another version") << kUid << false << kUid + " 1.0.1" << false;
+        QTest::newRow("empty file address") << kUid << true << good << false;
+        QTest::newRow("refused uid") << QString("../evil") << false << good << false;
+        QTest::newRow("write fails") << kUid << false << good << true;
     }
     void refusedDownloads()
     {
         QFETCH(QString, uid);
         QFETCH(bool, emptyUrl);
-        QFETCH(bool, badSignature);
+        QFETCH(QString, signedAs);
         QFETCH(bool, blockFolder);
         Fixture f;
         const QByteArray file = "plug-in bytes";
@@ -188,7 +197,9 @@ private slots:
             QFile blocker(f.env.app->filePath("devicePlugins/" + uid));
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
-        const QByteArray signature = badSignature ? f.key.signBase64("other bytes") : f.key.signBase64(file);
+        const QStringList as = signedAs.split(' ');
+        const QByteArray signature = signedAs == "other bytes" ? f.key.signPackage(kUid, "1.0.2", "other bytes")
+                                                               : f.key.signPackage(as.at(0), as.at(1), file);
         auto window = f.open(listReply(emptyUrl ? QString() : f.env.url("/files/plugin.bin"), signature), row(uid));
         QSignalSpy finished(window.get(), &CDownloadWidget::signalPluginDownloadFinished);
         const int before = f.env.server.requestCount("/files/plugin.bin");
@@ -212,17 +223,65 @@ private slots:
         Fixture f;
         const QByteArray file = "plug-in bytes";
         f.env.server.setReply("GET", "/files/plugin.bin", kelto::test::ScriptedReply::bytes(file));
-        const QString dll = kelto::utils::pluginDllPath(kUid);
+        const QString dll = kelto::devicepage::pluginDllPath(kUid);
         QVERIFY(QDir().mkpath(dll));
         QFile oldSig(dll + ".sig");
         QVERIFY(oldSig.open(QIODevice::WriteOnly));
         oldSig.write("old signature");
         oldSig.close();
-        auto window = f.open(listReply(f.env.url("/files/plugin.bin"), f.key.signBase64(file)));
+        auto window = f.open(listReply(f.env.url("/files/plugin.bin"), f.key.signPackage(kUid, "1.0.2", file)));
         window->slotOnClicked(0);
         QTRY_COMPARE_WITH_TIMEOUT(window->downloadButton()->getState(), 4, 5000);
         QCOMPARE(window->panel()->state(), 5);
         QCOMPARE(readAll(dll + ".sig"), QByteArray("old signature"));
+        QVERIFY(!ConfigManager::instance()->contains("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber"));
+    }
+
+    // Another window's plug-in list (another plug-in's files) never reaches
+    // this window: only the answer to its own request does.
+    void takesOnlyItsOwnListReply()
+    {
+        Fixture f;
+        auto window = f.open(listReply(f.env.url("/files/plugin.bin"), "s"));
+        QCOMPARE(window->panel()->text(), QString("New"));
+        QSignalSpy lists(HttpApiHelper::instance(), &HttpApiHelper::signalGetIotUpperPluginInfoReply);
+        QJsonObject other = listReply(f.env.url("/files/other.bin"), "s", "Other plug-in");
+        f.env.server.setReply("GET", "/iot/upperplugin/list", kelto::test::ScriptedReply::json(json(other)));
+        HttpApiHelper::instance()->getIotUpperPluginInfo("com.kelto.plugin.flight", "zh-CN");
+        QTRY_COMPARE_WITH_TIMEOUT(lists.size(), 1, 5000);
+        QCOMPARE(window->panel()->text(), QString("New"));
+        window->slotOnClicked(0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.env.server.requestCount("/files/plugin.bin"), 1, 5000);
+        QCOMPARE(f.env.server.requestCount("/files/other.bin"), 0);
+    }
+
+    // Close during a download ends it: the window goes, the transfer is
+    // abandoned, and the installed library and its signature stay as they were.
+    void closeEndsARunningDownload()
+    {
+        Fixture f;
+        const QString dll = kelto::devicepage::pluginDllPath(kUid);
+        QVERIFY(kelto::test::writeAll(dll, "old library"));
+        QVERIFY(kelto::test::writeAll(dll + ".sig", "old signature"));
+        kelto::test::ScriptedReply never = kelto::test::ScriptedReply::bytes("new library");
+        never.stall = true;
+        f.env.server.setReply("GET", "/files/plugin.bin", never);
+        QPointer<CDownloadWidget> window =
+            f.open(listReply(f.env.url("/files/plugin.bin"), f.key.signPackage(kUid, "1.0.2", "new library")))
+                .release();
+        QSignalSpy finished(window.data(), &CDownloadWidget::signalPluginDownloadFinished);
+        QSignalSpy files(HttpApiHelper::instance(), &HttpApiHelper::signalGetIotUpperPluginFileReply);
+        window->slotOnClicked(0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.env.server.requestCount("/files/plugin.bin"), 1, 5000);
+        QCOMPARE(window->downloadButton()->getState(), 1);
+        window->slotOnClose();
+        QTRY_VERIFY_WITH_TIMEOUT(!window, 5000);
+        QCOMPARE(files.size(), 1); // the aborted transfer ended at once, empty
+        QVERIFY(files.at(0).at(0).toByteArray().isEmpty());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(readAll(dll), QByteArray("old library"));
+        QCOMPARE(readAll(dll + ".sig"), QByteArray("old signature"));
+        QCOMPARE(QDir(QFileInfo(dll).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
         QVERIFY(!ConfigManager::instance()->contains("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber"));
     }
 

@@ -3,7 +3,8 @@
 #include "DevicePage/PluginManager.h"
 #include "DevicePage/PluginUIManager.h"
 #include "common/DevicePluginInterface.h"
-#include "tests/fixtures/plugins/FixturePlugins.h"
+#include "core/ConfigManager.h"
+#include "tests/fixtures/plugins/SignedFixturePlugins.h"
 #include "tests/support/TestAppDir.h"
 
 #include <QPluginLoader>
@@ -27,12 +28,16 @@ class TestPluginManager : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { PluginManager::instance()->unloadAll(); }
+    void cleanup()
+    {
+        PluginManager::instance()->unloadAll();
+        ConfigManager::instance()->resetForTesting();
+    }
 
     void loadsOnceAndKeepsIt()
     {
         kelto::test::TestAppDir app;
-        QVERIFY(!fp::installPlugin(app.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(app.path(), fp::kDeviceUid).isEmpty());
         PluginManager *manager = PluginManager::instance();
         QVERIFY(manager->loadPlugin(fp::kDeviceUid));
         QObject *first = manager->pluginInstance(fp::kDeviceUid);
@@ -61,12 +66,44 @@ private slots:
         QFETCH(bool, install);
         kelto::test::TestAppDir app;
         if (install)
-            QVERIFY(!fp::installPlugin(app.path(), uid).isEmpty());
+            QVERIFY(!fp::installSignedPlugin(app.path(), uid).isEmpty());
         PluginManager *manager = PluginManager::instance();
         QVERIFY(!manager->loadPlugin(uid));
         QVERIFY(!manager->isLoaded(uid));
         QVERIFY(!manager->pluginInstance(uid));
         QVERIFY(!manager->loadPlugin(uid)); // tried again, fails the same way
+    }
+
+    // A library put there by hand, unsigned or signed for something else, is
+    // never loaded: its code would run before any interface check.
+    void unsignedLibraryIsNeverLoaded_data()
+    {
+        QTest::addColumn<QString>("signedFor");
+        QTest::newRow("no signature") << QString();
+        QTest::newRow("signed for another plug-in") << QString(fp::kNoGuideUid);
+    }
+    void unsignedLibraryIsNeverLoaded()
+    {
+        QFETCH(QString, signedFor);
+        kelto::test::TestAppDir app;
+        const QString path = fp::installSignedPlugin(app.path(), fp::kDeviceUid);
+        QVERIFY(!path.isEmpty());
+        QFile library(path);
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        QFile signature(path + ".sig");
+        if (signedFor.isEmpty()) {
+            QVERIFY(signature.remove());
+        } else {
+            QVERIFY(signature.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            signature.write(fp::fixtureKey().signPackage(signedFor, fp::kFixtureVersion, library.readAll()));
+            signature.close();
+        }
+        PluginManager *manager = PluginManager::instance();
+        QVERIFY(!manager->loadPlugin(fp::kDeviceUid));
+        QVERIFY(!manager->isLoaded(fp::kDeviceUid));
+        QVERIFY(!manager->refusal(fp::kDeviceUid).isEmpty());
+        QPluginLoader probe(path);
+        QVERIFY(!probe.isLoaded());
     }
 
     void loadsAfterALaterDownload()
@@ -75,14 +112,14 @@ private slots:
         PluginManager *manager = PluginManager::instance();
         QVERIFY(!manager->pluginInstance(fp::kDeviceUid));
         QVERIFY(!manager->loadPlugin(fp::kDeviceUid));
-        QVERIFY(!fp::installPlugin(app.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(app.path(), fp::kDeviceUid).isEmpty());
         QVERIFY(manager->loadPlugin(fp::kDeviceUid));
     }
 
     void unloadsTheLibrary()
     {
         kelto::test::TestAppDir app;
-        const QString path = fp::installPlugin(app.path(), fp::kDeviceUid);
+        const QString path = fp::installSignedPlugin(app.path(), fp::kDeviceUid);
         QVERIFY(PluginManager::instance()->loadPlugin(fp::kDeviceUid));
         QPluginLoader probe(path); // shares the library's reference count
         QVERIFY(probe.isLoaded());
@@ -94,7 +131,7 @@ private slots:
     void uiHostShowsOnePluginAtATime()
     {
         kelto::test::TestAppDir app;
-        QVERIFY(!fp::installPlugin(app.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(app.path(), fp::kDeviceUid).isEmpty());
         QVERIFY(PluginManager::instance()->loadPlugin(fp::kDeviceUid));
         QObject *plugin = PluginManager::instance()->pluginInstance(fp::kDeviceUid);
         QWidget window;
@@ -139,7 +176,7 @@ private slots:
     {
         kelto::test::TestAppDir app;
         for (const char *uid : {fp::kDeviceUid, fp::kNoGuideUid}) {
-            QVERIFY(!fp::installPlugin(app.path(), uid).isEmpty());
+            QVERIFY(!fp::installSignedPlugin(app.path(), uid).isEmpty());
             QVERIFY(PluginManager::instance()->loadPlugin(uid));
         }
         QWidget page;
@@ -174,7 +211,7 @@ private slots:
     void nullWidgetsLeaveTheAreaEmpty()
     {
         kelto::test::TestAppDir app;
-        QVERIFY(!fp::installPlugin(app.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(app.path(), fp::kDeviceUid).isEmpty());
         QVERIFY(PluginManager::instance()->loadPlugin(fp::kDeviceUid));
         QObject *plugin = PluginManager::instance()->pluginInstance(fp::kDeviceUid);
         QMetaObject::invokeMethod(plugin, "setReturnNullWidgets", Q_ARG(bool, false), Q_ARG(bool, true));

@@ -9,7 +9,7 @@
 #include "core/HttpApiHelper.h"
 #include "core/SignalRelay.h"
 #include "core/SoftwareUpdateManager.h"
-#include "tests/fixtures/plugins/FixturePlugins.h"
+#include "tests/fixtures/plugins/SignedFixturePlugins.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
 
@@ -150,7 +150,7 @@ private slots:
     {
         namespace fp = kelto::test::fixtureplugins;
         kelto::test::TestAppDir dir;
-        QVERIFY(!fp::installPlugin(dir.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(!fp::installSignedPlugin(dir.path(), fp::kDeviceUid).isEmpty());
         QVERIFY(PluginManager::instance()->loadPlugin(fp::kDeviceUid));
         MainWidget window;
         QStackedWidget *stack = window.pageStack();

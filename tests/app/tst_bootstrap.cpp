@@ -1,8 +1,8 @@
 // Start-up steps of Bootstrap: the log file, the one-time clean-up, the
 // settings files with their version entries, the look resources.
 #include "app/Bootstrap.h"
+#include "CommonWidget/LookResources.h"
 #include "app/Logger.h"
-#include "app/LookResources.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "tests/support/TestAppDir.h"
@@ -223,7 +223,7 @@ private slots:
         Bootstrap bootstrap;
         QVERIFY(bootstrap.loadGlobalResources());
         const QString sheet = qApp->styleSheet();
-        QCOMPARE(sheet, kelto::app::concatenatedStyleSheets());
+        QCOMPARE(sheet, kelto::widgets::concatenatedStyleSheets());
         QVERIFY(!sheet.contains(QChar(0xFEFF))); // byte-order marks stay out
         QVERIFY(sheet.contains("QLabel#label_titleBar_title"));
         QVERIFY(sheet.contains("label_tutorialCenterText"));

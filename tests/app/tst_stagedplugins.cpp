@@ -1,5 +1,6 @@
 // Installing the plug-ins that the updater staged in tmp.
 #include "app/StagedPluginInstaller.h"
+#include "core/ConfigManager.h"
 #include "platform/SignatureVerifier.h"
 #include "tests/support/TestSigningKey.h"
 #include "tests/support/TestAppDir.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using kelto::platform::SignatureVerifier;
@@ -16,6 +18,7 @@ using kelto::test::TestSigningKey;
 namespace {
 const QString kUid = QStringLiteral("com.kelto.wheel");
 const QString kFile = QStringLiteral("com_kelto_wheel.so");
+const QString kVersion = QStringLiteral("2.0.0"); // what the updater recorded before the restart
 
 using kelto::test::readAll;
 using kelto::test::writeAll;
@@ -39,8 +42,13 @@ private:
     void stage(const TestAppDir &dir, const QByteArray &bytes, bool withMarker = true,
                const QByteArray &signature = {}) const
     {
+        ConfigManager *config = ConfigManager::instance();
+        config->resetForTesting();
+        config->addConfig("AppVersionInfo", "config/AppVersionInfo.ini");
+        config->setValue("AppVersionInfo", "Info/com_kelto_wheel_versionNumber", kVersion);
         QVERIFY(writeAll(staged(dir), bytes));
-        QVERIFY(writeAll(staged(dir) + ".sig", signature.isNull() ? m_key.signBase64(bytes) : signature));
+        QVERIFY(writeAll(staged(dir) + ".sig",
+                         signature.isNull() ? m_key.signPackage(kUid, kVersion, bytes) : signature));
         if (withMarker)
             QVERIFY(writeAll(dir.filePath("tmp/hasNewVersion"), "1"));
     }
@@ -51,7 +59,11 @@ private slots:
         QVERIFY(m_key.isValid());
         SignatureVerifier::setPublicKeyForTesting(m_key.publicKeyBase64());
     }
-    void cleanup() { SignatureVerifier::setPublicKeyForTesting({}); }
+    void cleanup()
+    {
+        SignatureVerifier::setPublicKeyForTesting({});
+        ConfigManager::instance()->resetForTesting();
+    }
 
     void uidOfStagedFile()
     {
@@ -88,6 +100,8 @@ private slots:
         stage(dir, "v1");
         QVERIFY(StagedPluginInstaller(dir.path()).run());
         QCOMPARE(readAll(installed(dir)), QByteArray("v1"));
+        // The signature comes along, so the library passes its load-time check.
+        QCOMPARE(readAll(installed(dir) + ".sig"), m_key.signPackage(kUid, kVersion, "v1"));
         QVERIFY(!QFile::exists(installed(dir) + ".update.bak"));
         QVERIFY(!QFile::exists(staged(dir)));
         QVERIFY(!QFile::exists(staged(dir) + ".sig"));
@@ -104,7 +118,24 @@ private slots:
         stage(dir, "v3");
         QVERIFY(StagedPluginInstaller(dir.path()).run());
         QCOMPARE(readAll(installed(dir)), QByteArray("v3"));
+        QCOMPARE(readAll(installed(dir) + ".sig"), m_key.signPackage(kUid, kVersion, "v3"));
         QCOMPARE(readAll(installed(dir) + ".update.bak"), QByteArray("v2"));
+    }
+
+    // A plug-in folder that is a link out of the application directory is
+    // never written through, and nothing is renamed there.
+    void linkedPluginFolderIsRefused()
+    {
+        TestAppDir dir;
+        QTemporaryDir outside; // not a TestAppDir: that would become the application directory
+        QVERIFY(writeAll(outside.filePath(kFile), "theirs"));
+        QVERIFY(QDir().mkpath(dir.filePath("devicePlugins")));
+        QVERIFY(QFile::link(outside.path(), dir.filePath("devicePlugins/" + kUid)));
+        stage(dir, "v2");
+        QVERIFY(!StagedPluginInstaller(dir.path()).run());
+        QCOMPARE(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFile});
+        QCOMPARE(readAll(outside.filePath(kFile)), QByteArray("theirs"));
+        QVERIFY(QFile::exists(staged(dir)));
     }
 
     void backupRenameFailsLeavesEverything()
@@ -133,6 +164,7 @@ private slots:
         });
         QVERIFY(!installer.run());
         QCOMPARE(readAll(installed(dir)), QByteArray("v1"));
+        QVERIFY(!QFile::exists(installed(dir) + ".sig")); // it had none
         QVERIFY(!QFile::exists(installed(dir) + ".update.bak"));
         QVERIFY(QFile::exists(staged(dir)));
     }
@@ -142,10 +174,13 @@ private slots:
         QTest::addColumn<QByteArray>("signature");
         QTest::addColumn<bool>("pinKey");
         TestSigningKey stranger;
-        QTest::newRow("signed by another key") << stranger.signBase64("v2") << true;
-        QTest::newRow("signature of other bytes") << m_key.signBase64("v3") << true;
+        QTest::newRow("signed by another key") << stranger.signPackage(kUid, kVersion, "v2") << true;
+        QTest::newRow("signature of other bytes") << m_key.signPackage(kUid, kVersion, "v3") << true;
+        QTest::newRow("signed for another plug-in") << m_key.signPackage("com.kelto.pedal", kVersion, "v2") << true;
+        QTest::newRow("signed for an older version") << m_key.signPackage(kUid, "1.0.0", "v2") << true;
+        QTest::newRow("bare bytes signed") << m_key.signBase64("v2") << true;
         QTest::newRow("no signature") << QByteArray("") << true;
-        QTest::newRow("build without a pinned key") << m_key.signBase64("v2") << false;
+        QTest::newRow("build without a pinned key") << m_key.signPackage(kUid, kVersion, "v2") << false;
     }
 
     void unsignedOrBadlySignedIsRefused()

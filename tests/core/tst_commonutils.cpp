@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -68,85 +66,6 @@ private slots:
     {
         QVERIFY(utils::writeClientUUID("  0f0e0d0c-0b0a-4908-8706-050403020100 \t"));
         QCOMPARE(utils::generateClientUUID(), QStringLiteral("0f0e0d0c-0b0a-4908-8706-050403020100"));
-    }
-
-    void pluginUidRule_data()
-    {
-        QTest::addColumn<QString>("uid");
-        QTest::addColumn<bool>("safe");
-        QTest::addColumn<QString>("fileName");
-        QTest::newRow("dotted") << "com.kelto.plugin.a.b" << true << "com_kelto_plugin_a_b.so";
-        QTest::newRow("single") << "plugin" << true << "plugin.so";
-        QTest::newRow("empty") << "" << false << "";
-        QTest::newRow("slash") << "com/kelto" << false << "";
-        QTest::newRow("backslash") << "com\\kelto" << false << "";
-        QTest::newRow("dot dot") << "com..kelto" << false << "";
-        QTest::newRow("parent") << ".." << false << "";
-        QTest::newRow("escape") << "../../etc" << false << "";
-    }
-    void pluginUidRule()
-    {
-        QFETCH(QString, uid);
-        QFETCH(bool, safe);
-        QFETCH(QString, fileName);
-        QCOMPARE(utils::isSafePluginUid(uid), safe);
-        QCOMPARE(utils::pluginDllFileName(uid), fileName);
-        if (safe) {
-            QCOMPARE(utils::pluginDllPath(uid), m_app->path() + "/devicePlugins/" + uid + "/" + fileName);
-            QCOMPARE(utils::pluginCoverFileName(uid), fileName.chopped(3) + ".png");
-            QVERIFY(!utils::pluginDllExists(uid));
-            QVERIFY(QDir().mkpath(QFileInfo(utils::pluginDllPath(uid)).absolutePath()));
-            QVERIFY(utils::writeFileBytes("ELF", utils::pluginDllPath(uid)));
-            QVERIFY(utils::pluginDllExists(uid));
-        } else {
-            QVERIFY(utils::pluginDllPath(uid).isEmpty());
-            QVERIFY(utils::pluginCoverFileName(uid).isEmpty());
-            QVERIFY(!utils::pluginDllExists(uid));
-        }
-    }
-
-    void elideText_data()
-    {
-        QTest::addColumn<int>("maxWidth");
-        QTest::addColumn<QString>("text");
-        const QString longText = QStringLiteral("A rather long device name that will not fit 设备名称");
-        QTest::newRow("tiny width, wide text") << 16 << longText;
-        QTest::newRow("zero width, wide text") << 0 << longText;
-        QTest::newRow("tiny width, narrow text") << 16 << QStringLiteral("i");
-        QTest::newRow("tiny width, empty") << 10 << QString();
-        QTest::newRow("fits exactly") << -1 << longText; // maxWidth - 16 == text width
-        QTest::newRow("medium") << 120 << longText;
-        QTest::newRow("wide") << 2000 << longText;
-        QTest::newRow("just too narrow") << -2 << longText; // one pixel short
-    }
-    void elideText()
-    {
-        QFETCH(int, maxWidth);
-        QFETCH(QString, text);
-        QFont font;
-        font.setPixelSize(14);
-        const QFontMetrics metrics(font);
-        const int textWidth = metrics.horizontalAdvance(text);
-        const int dots = metrics.horizontalAdvance("...");
-        if (maxWidth == -1)
-            maxWidth = textWidth + 16;
-        if (maxWidth == -2)
-            maxWidth = textWidth + 15;
-        const QString result = utils::elideText(font, maxWidth, text);
-        const int available = qMax(maxWidth - 16, dots);
-        if (available >= textWidth) {
-            QCOMPARE(result, text);
-            return;
-        }
-        QVERIFY(result.endsWith("..."));
-        const QString prefix = result.chopped(3);
-        QVERIFY(text.startsWith(prefix));
-        QVERIFY(metrics.horizontalAdvance(prefix) <= available - dots);
-        // The longest prefix that fits is kept.
-        if (prefix.size() < text.size() && available - dots > 0)
-            QVERIFY(metrics.horizontalAdvance(text.left(prefix.size() + 1)) > available - dots);
-        if (maxWidth <= 16)
-            QCOMPARE(result, QStringLiteral("..."));
     }
 
     void writeAndReadFileBytes()
@@ -207,6 +126,18 @@ private slots:
             QSKIP("no /dev/full here");
         QVERIFY(!utils::writeFileBytes(QByteArray(64 * 1024, 'x'), "/dev/full"));
         QVERIFY(!QFileInfo("/dev/full").isFile());
+    }
+
+    // A link is not written through.
+    void linkIsNoTarget()
+    {
+        const QString outside = m_app->filePath("outside.bin");
+        const QString link = m_app->filePath("link.bin");
+        QVERIFY(utils::writeFileBytes("old", outside));
+        QVERIFY(QFile::link(outside, link));
+        QVERIFY(!utils::writeFileBytes("new", link));
+        QCOMPARE(utils::readFileBytes(outside), QByteArray("old"));
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 
     void makeUniqueFileName_data()
@@ -270,34 +201,6 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
-    void drawRoundedPixmap_data()
-    {
-        QTest::addColumn<QVector<bool>>("flags"); // top-left, top-right, bottom-left, bottom-right
-        QTest::newRow("top-left only") << QVector<bool>{true, false, false, false};
-        QTest::newRow("all four") << QVector<bool>{true, true, true, true};
-        QTest::newRow("bottom two") << QVector<bool>{false, false, true, true};
-        QTest::newRow("none") << QVector<bool>{false, false, false, false};
-    }
-    void drawRoundedPixmap()
-    {
-        QFETCH(QVector<bool>, flags);
-        QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        QPixmap red(10, 10);
-        red.fill(Qt::red);
-        {
-            QPainter painter(&canvas);
-            utils::drawRoundedPixmap(&painter, QRect(0, 0, 40, 40), red, 12, flags[0], flags[1],
-                                     flags[2], flags[3]);
-            QVERIFY(!painter.hasClipping());
-        }
-        const QPoint corners[4] = {{0, 0}, {39, 0}, {0, 39}, {39, 39}};
-        for (int i = 0; i < 4; ++i) {
-            const bool painted = qAlpha(canvas.pixel(corners[i])) > 0;
-            QVERIFY2(painted == !flags[i], qPrintable(QString("corner %1").arg(i)));
-        }
-        QCOMPARE(canvas.pixelColor(20, 20), QColor(Qt::red));
-    }
 };
 
 QTEST_MAIN(TestCommonUtils)

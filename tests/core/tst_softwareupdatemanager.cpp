@@ -1,4 +1,5 @@
 #include "core/CommonUtils.h"
+#include "core/PluginUid.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"

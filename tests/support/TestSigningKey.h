@@ -3,6 +3,8 @@
 // A throw-away Ed25519 key pair made by a test, to sign fixtures and pin the
 // public half through SignatureVerifier's test seam. No key ships anywhere.
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
 
 #include <openssl/evp.h>
 
@@ -45,6 +47,15 @@ public:
         EVP_MD_CTX_free(ctx);
         return ok ? QByteArray(reinterpret_cast<const char *>(sig), static_cast<int>(len)).toBase64()
                   : QByteArray();
+    }
+
+    // The maker's signature of a package file, over the message format that
+    // the README gives, written out here on its own so a change of the
+    // program's format shows in the tests.
+    QByteArray signPackage(const QString &packageId, const QString &version, const QByteArray &file) const
+    {
+        return signBase64("kelto-package-v1\n" + packageId.toUtf8() + "\n" + version.toUtf8() + "\n"
+                          + QCryptographicHash::hash(file, QCryptographicHash::Sha256).toHex() + "\n");
     }
 
 private:

@@ -9,7 +9,7 @@
 
 #include "tools/widget_gallery/GalleryPage.h"
 
-#include "app/LookResources.h"
+#include "CommonWidget/LookResources.h"
 #include "core/GlobalI18n.h"
 #include "core/Language.h"
 #include "platform/AppPaths.h"
@@ -82,7 +82,7 @@ QWidget *buildGallery(const QString &pageFilter)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    kelto::app::loadFonts();
+    kelto::widgets::loadFonts();
     const QStringList args = app.arguments();
     auto valueOf = [&args](const QString &name) {
         const int i = args.indexOf(name);

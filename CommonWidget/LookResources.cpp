@@ -1,4 +1,4 @@
-#include "app/LookResources.h"
+#include "CommonWidget/LookResources.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -11,7 +11,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
-namespace kelto::app {
+namespace kelto::widgets {
 
 void loadFonts()
 {
@@ -71,4 +71,4 @@ void loadStyleSheets()
     qApp->setStyleSheet(concatenatedStyleSheets());
 }
 
-} // namespace kelto::app
+} // namespace kelto::widgets

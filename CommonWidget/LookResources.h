@@ -4,7 +4,7 @@
 
 // The look that every window shares: fonts, the application style sheet
 // (every ":/resource/qss" sheet, concatenated) and the default game cover.
-namespace kelto::app {
+namespace kelto::widgets {
 
 // Family name -> the installed families that stand in for it (the same
 // design as the system ships it, fonts-noto-cjk), instead of font files.
@@ -18,4 +18,4 @@ void loadStyleSheets();
 QString readStyleSheet(const QString &path); // empty when it cannot be read
 QString concatenatedStyleSheets();            // what loadStyleSheets installs
 
-} // namespace kelto::app
+} // namespace kelto::widgets
