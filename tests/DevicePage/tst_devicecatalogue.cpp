@@ -8,6 +8,7 @@
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginCatalogue.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using kelto::var::PluginCache;
 using kelto::var::PluginInfo;
@@ -51,33 +50,6 @@ PluginCache lastCache(const QSignalSpy &spy)
 {
     return spy.last().at(1).value<PluginCache>();
 }
-
-// Holds this process's file size limit while it lives, so a write past it
-// is cut short as on a full disk (SIGXFSZ ignored: the write reports EFBIG
-// instead of ending the process). It binds root too.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isActive() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 QJsonObject cachedRow(DevicePageTestEnv &env, const QString &uid)
 {
@@ -192,7 +164,7 @@ private slots:
         const QString large = env.app->filePath("cache/zh-CN/originalImages/com_kelto_plugin_flight.png");
         writeFile(large, "whole large picture");
 
-        const FileSizeLimit sizeLimit(limit);
+        const kelto::test::ScopedFileSizeLimit sizeLimit(limit);
         QVERIFY(sizeLimit.isActive());
         DevicePage page;
         QSignalSpy shown(&page, &DevicePage::signalShowUI);

@@ -5,9 +5,9 @@
 #include "core/ConfigManager.h"
 #include "core/PluginUid.h"
 #include "platform/SignatureVerifier.h"
-#include "support/TestAppDir.h"
-#include "support/TestFiles.h"
-#include "support/TestSigningKey.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestSigningKey.h"
 
 #include <QDir>
 #include <QFile>

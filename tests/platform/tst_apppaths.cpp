@@ -1,7 +1,7 @@
 // The rule for places code is loaded from or written to: inside a root,
 // reached without symbolic links, and (for a file) a regular file.
 #include "platform/AppPaths.h"
-#include "support/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

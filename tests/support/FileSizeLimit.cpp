@@ -1,11 +1,24 @@
 #include "tests/support/FileSizeLimit.h"
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace kelto::test {
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(long limitBytes)
+{
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+    rlimit limit = m_old;
+    limit.rlim_cur = rlim_t(limitBytes);
+    m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+}
 
 std::optional<bool> runWithFileSizeLimit(long limitBytes, const std::function<bool()> &write)
 {
@@ -13,9 +26,8 @@ std::optional<bool> runWithFileSizeLimit(long limitBytes, const std::function<bo
     if (child < 0)
         return std::nullopt;
     if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        const ScopedFileSizeLimit limit(limitBytes);
+        if (!limit.isActive())
             ::_exit(3);
         ::_exit(write() ? 0 : 1);
     }
