@@ -193,7 +193,8 @@ private slots:
         QCOMPARE(config->value("AppVersionInfo", "Info/env").toString(), expected);
         QCOMPARE(config->value("AppVersionInfo", "Info/com_kelto_software_keltolumra_versionNumber").toString(),
                  QString("1.6.9"));
-        const QString name = GlobalI18n::instance()->language() == 1 ? "Lumra Client" : "Lumra大厅程序";
+        const QString name =
+            GlobalI18n::instance()->language() == kelto::i18n::English ? "Lumra Client" : "Lumra大厅程序";
         QCOMPARE(config->value("AppVersionInfo", "Info/com_kelto_software_keltolumra_versionName").toString(),
                  name);
         for (const char *file : {"MyGameHideList", "AppSettingInfo", "UserInfo", "TMInfo"}) {
