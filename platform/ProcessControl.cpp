@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -162,6 +164,65 @@ bool terminateProcessesByName(const QString &executableNameToFind, int waitMs, i
         ::kill(pid_t(pid), SIGKILL);
     waitAllGone(targets, forcedWaitMs);
     return false;
+}
+
+namespace {
+
+// argv[0] of a process: the command line up to its first zero byte.
+QString firstArgument(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray line = file.read(4096);
+    const int end = line.indexOf('\0');
+    return QString::fromLocal8Bit(end < 0 ? line : line.left(end));
+}
+
+} // namespace
+
+QString programBaseName(const QString &path)
+{
+    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok, int *errorNumber)
+{
+    QList<qint64> pids;
+    if (ok)
+        *ok = true;
+    if (errorNumber)
+        *errorNumber = 0;
+    DIR *proc = ::opendir("/proc");
+    if (!proc) {
+        if (ok)
+            *ok = false;
+        if (errorNumber)
+            *errorNumber = errno;
+        return pids;
+    }
+    QList<qint64> candidates;
+    while (const dirent *entry = ::readdir(proc)) {
+        bool number = false;
+        const qint64 pid = QByteArray(entry->d_name).toLongLong(&number);
+        if (number && pid > 0)
+            candidates.append(pid);
+    }
+    ::closedir(proc);
+    if (programName.isEmpty())
+        return pids;
+
+    for (qint64 pid : candidates) {
+        ProcInfo info;
+        // Gone since the listing, or a zombie: not running.
+        if (!readStat(pid, info) || info.state == 'Z' || info.state == 'X')
+            continue;
+        if (programBaseName(firstArgument(pid)).compare(programName, Qt::CaseInsensitive) == 0
+            || executableName(pid).compare(programName, Qt::CaseInsensitive) == 0)
+            pids.append(pid);
+    }
+    return pids;
 }
 
 } // namespace kelto::platform

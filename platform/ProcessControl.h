@@ -16,3 +16,19 @@ QList<qint64> findProcessesByName(const QString &executableName);
 bool terminateProcessesByName(const QString &executableName, int waitMs, int forcedWaitMs = 300);
 
 } // namespace kelto::platform
+
+namespace kelto::platform {
+
+// The program name of a path as it stands in a command line: the part after
+// the last "/" or "\" (under Wine or Proton argv[0] is a Windows path).
+QString programBaseName(const QString &path);
+
+// Processes of any user whose program is `programName`, compared without
+// regard to case with the base name of argv[0], then with the file name of
+// the executable. The kernel's short command name is never used: it is cut
+// to 15 characters. `ok` turns false (with errno in `errorNumber`) when the
+// process table cannot be read; the list is then empty.
+QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok = nullptr,
+                                         int *errorNumber = nullptr);
+
+} // namespace kelto::platform

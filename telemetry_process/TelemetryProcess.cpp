@@ -1,0 +1,181 @@
+#include "telemetry_process/TelemetryProcess.h"
+
+#include "platform/LocalPipe.h"
+#include "platform/TelemetryPipes.h"
+#include "telemetry_process/DataReceiver.h"
+#include "telemetry_process/PluginManager.h"
+#include "telemetry_process/TelemetryManager.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+const char kReloadStick[] = "reload_tessik";
+const char kReloadYoke[] = "reload_yoke";
+const char kReloadAll[] = "reload_all";
+const char kReloadPluginCommand[] = "reloadFFBConfig";
+const char kStickPlugin[] = "OrvanTelemetryPlugin";
+const char kYokePlugin[] = "StrovelTelemetryPlugin";
+} // namespace
+
+using namespace kelto::telemetry;
+
+void registerTelemetryMetaTypes()
+{
+    qRegisterMetaType<MSFSTelemetryData>("MSFSTelemetryData");
+    qRegisterMetaType<FlightState>("FlightState");
+    qRegisterMetaType<QVariantMap>("QVariantMap");
+}
+
+TelemetryProcess::TelemetryProcess(QObject *parent)
+    : TelemetryProcess(QString::fromLatin1(TelemetryManager::kSimulatorProgram), parent)
+{
+}
+
+TelemetryProcess::TelemetryProcess(const QString &simulatorProgram, QObject *parent)
+    : QObject(parent), m_simulatorProgram(simulatorProgram)
+{
+}
+
+TelemetryProcess::~TelemetryProcess()
+{
+    finish();
+}
+
+void TelemetryProcess::start()
+{
+    const QString reloadName = QString::fromLatin1(kReloadPipeName);
+    if (kelto::platform::listenLocalPipe(m_reloadServer, reloadName))
+        qInfo().noquote() << "本地重载指令服务已启动，名称:" + reloadName;
+    else
+        qWarning().noquote() << "本地命令服务启动失败:" + m_reloadServer.errorString();
+    connect(&m_reloadServer, &QLocalServer::newConnection, this,
+            &TelemetryProcess::onReloadNewConnection, Qt::DirectConnection);
+
+    const QString flightDataName = QString::fromLatin1(kFlightDataPipeName);
+    if (kelto::platform::listenLocalPipe(m_flightDataServer, flightDataName))
+        qInfo().noquote() << "遥测二进制数据推送服务已启动，管道:" + flightDataName;
+    else
+        qWarning().noquote() << "遥测二进制数据推送服务启动失败:" + m_flightDataServer.errorString();
+    connect(&m_flightDataServer, &QLocalServer::newConnection, this,
+            &TelemetryProcess::onTelemetryPipeNewConnection, Qt::DirectConnection);
+
+    PluginManager::instance()->loadPlugins();
+
+    m_manager = new TelemetryManager(this, m_simulatorProgram);
+    m_receiver = new DataReceiver(this);
+    // The plug-ins take each sample before its frame is written.
+    connect(m_manager, &TelemetryManager::signalTelemetryDataUpdated, m_receiver,
+            &DataReceiver::slotOnTelemetryDataUpdated);
+    connect(m_manager, &TelemetryManager::signalTelemetryDataUpdated, this,
+            &TelemetryProcess::writeTelemetryFrame, Qt::DirectConnection);
+}
+
+void TelemetryProcess::finish()
+{
+    if (!m_flightDataClient)
+        return;
+    m_flightDataClient->disconnectFromServer();
+    m_flightDataClient->deleteLater();
+    m_flightDataClient = nullptr;
+}
+
+void TelemetryProcess::onReloadNewConnection()
+{
+    while (QLocalSocket *socket = m_reloadServer.nextPendingConnection()) {
+        // Bounded reads: a client that sends without end costs no memory.
+        socket->setReadBufferSize(kMaxCommandBytes);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { handleReloadCommand(socket); },
+                Qt::DirectConnection);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::errorOccurred, socket, &QObject::deleteLater);
+    }
+}
+
+void TelemetryProcess::handleReloadCommand(QLocalSocket *socket)
+{
+    const QString command = QString::fromUtf8(socket->read(kMaxCommandBytes).trimmed());
+    qInfo().noquote() << "收到外部重载指令:" + command;
+    PluginManager *plugins = PluginManager::instance();
+    const QString reload = QString::fromLatin1(kReloadPluginCommand);
+    if (command == QLatin1String(kReloadStick) || command == QLatin1String(kReloadAll))
+        plugins->callPluginCommand(QString::fromLatin1(kStickPlugin), reload);
+    if (command == QLatin1String(kReloadYoke) || command == QLatin1String(kReloadAll))
+        plugins->callPluginCommand(QString::fromLatin1(kYokePlugin), reload);
+    socket->write(kReloadAnswer, qstrlen(kReloadAnswer));
+}
+
+void TelemetryProcess::onTelemetryPipeNewConnection()
+{
+    while (QLocalSocket *socket = m_flightDataServer.nextPendingConnection()) {
+        if (m_flightDataClient) {
+            qInfo().noquote() << "存在已有Lumra连接，断开旧连接并释放";
+            m_flightDataClient->disconnectFromServer();
+            m_flightDataClient->deleteLater();
+        }
+        m_flightDataClient = socket;
+        qInfo().noquote() << "KeltoLumra 进程已连接遥测二进制管道";
+        const QPointer<QLocalSocket> guarded(socket);
+        connect(socket, &QLocalSocket::disconnected, this, [this, guarded] {
+            if (!guarded)
+                return;
+            qInfo().noquote() << "KeltoLumra 断开遥测管道";
+            dropFlightDataClient(guarded);
+        }, Qt::DirectConnection);
+        connect(socket, &QLocalSocket::errorOccurred, this, [this, guarded] {
+            if (!guarded)
+                return;
+            qWarning().noquote() << "Lumra socket errorOccurred";
+            dropFlightDataClient(guarded);
+        }, Qt::DirectConnection);
+    }
+}
+
+void TelemetryProcess::dropFlightDataClient(const QPointer<QLocalSocket> &socket)
+{
+    if (m_flightDataClient == socket)
+        m_flightDataClient = nullptr;
+    socket->deleteLater();
+}
+
+QByteArray TelemetryProcess::writeTelemetryPayload(const MSFSTelemetryData &data)
+{
+    double values[kFrameValueCount];
+    static_assert(sizeof(values) == sizeof(MSFSTelemetryValues), "a frame carries every number");
+    std::memcpy(values, static_cast<const MSFSTelemetryValues *>(&data), sizeof(values));
+    QByteArray payload;
+    payload.reserve(kFramePayloadBytes);
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream.setVersion(kFrameStreamVersion);
+    stream.setByteOrder(QDataStream::BigEndian);
+    for (double value : values)
+        stream << value;
+    return payload;
+}
+
+QByteArray TelemetryProcess::telemetryFrame(const MSFSTelemetryData &data)
+{
+    const QByteArray payload = writeTelemetryPayload(data);
+    QByteArray frame;
+    frame.reserve(kFrameHeaderBytes + payload.size());
+    frame.append(kFrameMagic, sizeof(kFrameMagic));
+    char length[4];
+    qToLittleEndian<qint32>(payload.size(), length);
+    frame.append(length, sizeof(length));
+    frame.append(payload);
+    return frame;
+}
+
+void TelemetryProcess::writeTelemetryFrame(const MSFSTelemetryData &data)
+{
+    QLocalSocket *client = m_flightDataClient;
+    // A slow reader loses whole samples, never gets part of a frame.
+    if (!client || client->state() != QLocalSocket::ConnectedState
+        || client->bytesToWrite() > kMaxPendingBytes)
+        return;
+    client->write(telemetryFrame(data));
+}
