@@ -50,7 +50,9 @@ inline constexpr std::uint32_t SIMCONNECT_UNUSED = 0xFFFFFFFFu; // datum id "not
 using DispatchProc = void (*)(SIMCONNECT_RECV *pData, std::uint32_t cbData, void *pContext);
 
 // Connects to the simulator named by SimConnect.cfg in the application
-// directory (default 127.0.0.1, port 500). hWnd, userEventWin32 and
+// directory (default 127.0.0.1, port 500) and waits, a few seconds at most,
+// for its answer to the Open request; that answer is the first message
+// dispatched. hWnd, userEventWin32 and
 // hEventHandle are accepted for the SDK's signature and unused.
 SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *szName, void *hWnd,
                                  std::uint32_t userEventWin32, void *hEventHandle,
@@ -68,7 +70,11 @@ SimConnectResult SimConnect_RequestDataOnSimObject(SIMCONNECT_HANDLE hSimConnect
                                                    std::uint32_t interval, std::uint32_t limit);
 
 // Hands every message that has fully arrived to pfcnDispatch, without
-// blocking for more. Fails when the connection is gone.
+// waiting for more (one call reads a bounded amount). cbData equals the
+// message's dwSize; the buffer is 8-byte aligned. Fails when the connection
+// is gone: closed by the simulator (after the messages that came before the
+// close have been handed out), failed, or dropped because a size field was
+// impossible. pfcnDispatch must not close the handle.
 SimConnectResult SimConnect_CallDispatch(SIMCONNECT_HANDLE hSimConnect, DispatchProc pfcnDispatch,
                                          void *pContext);
 
