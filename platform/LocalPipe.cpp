@@ -1,6 +1,7 @@
 #include "platform/LocalPipe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -34,8 +35,13 @@ bool listenLocalPipe(QLocalServer &server, const QString &name)
     const QString address = localPipeAddress(name);
     if (!someoneAnswers(address))
         QLocalServer::removeServer(address);
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    return server.listen(address);
+    // Not QLocalServer::UserAccessOption: Qt then binds elsewhere and renames
+    // the socket into place, which replaces a live server's socket. The
+    // folder already keeps others out; the socket's own mode says so too.
+    if (!server.listen(address))
+        return false;
+    QFile::setPermissions(server.fullServerName(), QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 } // namespace kelto::platform
