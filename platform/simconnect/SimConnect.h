@@ -33,12 +33,29 @@ enum : std::uint32_t {
 };
 
 enum : std::uint32_t {
+    SIMCONNECT_DATATYPE_INT32 = 1,
+    SIMCONNECT_DATATYPE_INT64 = 2,
+    SIMCONNECT_DATATYPE_FLOAT32 = 3,
     SIMCONNECT_DATATYPE_FLOAT64 = 4,
+    SIMCONNECT_DATATYPE_STRING8 = 5,
+    SIMCONNECT_DATATYPE_STRING32 = 6,
+    SIMCONNECT_DATATYPE_STRING64 = 7,
+    SIMCONNECT_DATATYPE_STRING128 = 8,
     SIMCONNECT_DATATYPE_STRING256 = 9,
+    SIMCONNECT_DATATYPE_STRING260 = 10,
 };
 
 enum : std::uint32_t {
+    SIMCONNECT_PERIOD_NEVER = 0,
+    SIMCONNECT_PERIOD_ONCE = 1,
     SIMCONNECT_PERIOD_VISUAL_FRAME = 2,
+    SIMCONNECT_PERIOD_SIM_FRAME = 3,
+    SIMCONNECT_PERIOD_SECOND = 4,
+};
+
+enum : std::uint32_t {
+    SIMCONNECT_DATA_REQUEST_FLAG_CHANGED = 1,
+    SIMCONNECT_DATA_REQUEST_FLAG_TAGGED = 2,
 };
 
 inline constexpr std::uint32_t SIMCONNECT_OBJECT_ID_USER = 0;
@@ -46,14 +63,14 @@ inline constexpr std::uint32_t SIMCONNECT_UNUSED = 0xFFFFFFFFu; // datum id "not
 
 // Called once per received message, in the thread that calls
 // SimConnect_CallDispatch. The message buffer is valid only during the call;
-// cbData is the number of bytes that actually arrived.
+// cbData is the number of bytes of the message that arrived (its dwSize).
 using DispatchProc = void (*)(SIMCONNECT_RECV *pData, std::uint32_t cbData, void *pContext);
 
 // Connects to the simulator named by SimConnect.cfg in the application
 // directory (default 127.0.0.1, port 500) and waits, a few seconds at most,
 // for its answer to the Open request; that answer is the first message
-// dispatched. hWnd, userEventWin32 and
-// hEventHandle are accepted for the SDK's signature and unused.
+// dispatched. hWnd, userEventWin32 and hEventHandle are accepted for the
+// SDK's signature and unused.
 SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *szName, void *hWnd,
                                  std::uint32_t userEventWin32, void *hEventHandle,
                                  std::uint32_t configIndex);

@@ -6,12 +6,12 @@
 #include "platform/simconnect/SimConnectWire.h"
 #include "telemetry_process/TelemetryDataDefinition.h"
 
+#include "SimConnectInbox.h"
 #include "SimStandIn.h"
 #include "support/MessageLog.h"
 #include "support/TestAppDir.h"
 #include "support/TestFiles.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -20,75 +20,16 @@
 #include <QtTest>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 
 using namespace kelto::platform::simconnect;
 using kelto::telemetry::kTelemetryVariables;
 using kelto::telemetry::kWaypointIdVariable;
+using kelto::test::dispatchUntil;
+using kelto::test::SimInbox;
+using kelto::test::SimMessage;
 
 namespace {
-
-struct Message
-{
-    std::uint32_t id = 0;
-    std::uint32_t size = 0;
-    QByteArray bytes;
-    std::uint32_t word(std::size_t offset) const
-    {
-        return std::size_t(bytes.size()) >= offset + 4 ? readU32(bytes.constData(), offset) : 0;
-    }
-};
-
-struct Inbox
-{
-    QList<Message> messages;
-    bool sizesAgree = true; // every cbData equalled the message's size field
-    bool aligned = true;
-
-    int count(std::uint32_t id, std::uint32_t request = SIMCONNECT_UNUSED) const
-    {
-        int n = 0;
-        for (const Message &m : messages)
-            n += m.id == id && (request == SIMCONNECT_UNUSED || m.word(kRecvRequestIdOffset) == request);
-        return n;
-    }
-    const Message *last(std::uint32_t id, std::uint32_t request) const
-    {
-        for (int i = messages.size() - 1; i >= 0; --i) {
-            if (messages[i].id == id && messages[i].word(kRecvRequestIdOffset) == request)
-                return &messages[i];
-        }
-        return nullptr;
-    }
-};
-
-void collect(SIMCONNECT_RECV *data, std::uint32_t cbData, void *context)
-{
-    auto *inbox = static_cast<Inbox *>(context);
-    inbox->sizesAgree = inbox->sizesAgree && data->dwSize == cbData;
-    inbox->aligned = inbox->aligned && reinterpret_cast<std::uintptr_t>(data) % 8 == 0;
-    inbox->messages.append({data->dwID, cbData, QByteArray(reinterpret_cast<const char *>(data), int(cbData))});
-}
-
-// Dispatches until done() holds or a call fails, 10 s at most; the last result.
-SimConnectResult dispatchUntil(SIMCONNECT_HANDLE handle, Inbox &inbox, const std::function<bool()> &done)
-{
-    const QDeadlineTimer deadline(10000);
-    for (;;) {
-        const SimConnectResult result = SimConnect_CallDispatch(handle, collect, &inbox);
-        if (result != SIMCONNECT_S_OK || done() || deadline.hasExpired())
-            return result;
-        QThread::msleep(2);
-    }
-}
-
-double sampleValue(const Message &message, int index)
-{
-    double value = 0;
-    std::memcpy(&value, message.bytes.constData() + kRecvSimObjectDataHeaderSize + 8 * index, sizeof value);
-    return value;
-}
 
 void registerTelemetry(SIMCONNECT_HANDLE handle)
 {
@@ -246,7 +187,7 @@ private slots:
         QVERIFY(handle);
         registerTelemetry(handle);
 
-        Inbox inbox;
+        SimInbox inbox;
         QCOMPARE(dispatchUntil(handle, inbox, [&] {
                      return inbox.count(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, 0) >= 3
                             && inbox.count(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, 1) >= 1;
@@ -258,12 +199,12 @@ private slots:
         QCOMPARE(inbox.messages.first().size, std::uint32_t(kRecvOpenSize));
         QCOMPARE(inbox.count(SIMCONNECT_RECV_ID_EXCEPTION), 0);
 
-        const Message *sample = inbox.last(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, 0);
+        const SimMessage *sample = inbox.last(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, 0);
         QCOMPARE(sample->size, kSampleSize);
         QCOMPARE(sample->word(kRecvHeaderSize + 8), 0u);  // definition 0
         QCOMPARE(sample->word(kRecvHeaderSize + 24), 48u); // 48 values
-        QCOMPARE(sampleValue(*sample, 2), 430.0);         // altitude of the field, still parked
-        QCOMPARE(sampleValue(*sample, 21), 12.0);         // camera state of the menu before the flight
+        QCOMPARE(sample->value(2), 430.0);         // altitude of the field, still parked
+        QCOMPARE(sample->value(21), 12.0);         // camera state of the menu before the flight
         QCOMPARE(inbox.last(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, 1)->size,
                  std::uint32_t(kRecvSimObjectDataHeaderSize + 256));
 
@@ -306,7 +247,7 @@ private slots:
             SIMCONNECT_HANDLE handle = nullptr;
             QCOMPARE(SimConnect_Open(&handle, "client", nullptr, 0, nullptr, 0), SIMCONNECT_S_OK);
             registerTelemetry(handle);
-            Inbox inbox;
+            SimInbox inbox;
             QCOMPARE(dispatchUntil(handle, inbox, [&] { return inbox.count(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, 0) > 0; }),
                      SIMCONNECT_S_OK);
             sim.command("quit");
@@ -314,7 +255,7 @@ private slots:
             QCOMPARE(dispatchUntil(handle, inbox, [] { return false; }), SIMCONNECT_E_FAIL);
             QCOMPARE(inbox.messages.last().id, std::uint32_t(SIMCONNECT_RECV_ID_QUIT));
             QCOMPARE(inbox.messages.last().size, std::uint32_t(kRecvHeaderSize));
-            QCOMPARE(SimConnect_CallDispatch(handle, collect, &inbox), SIMCONNECT_E_FAIL);
+            QCOMPARE(SimConnect_CallDispatch(handle, &SimInbox::collect, &inbox), SIMCONNECT_E_FAIL);
             QCOMPARE(SimConnect_Close(handle), SIMCONNECT_S_OK);
         }
         QCOMPARE(sim.received().value("clients").toArray().size(), 2);
@@ -429,7 +370,7 @@ private slots:
         SIMCONNECT_HANDLE handle = nullptr;
         QCOMPARE(SimConnect_Open(&handle, "client", nullptr, 0, nullptr, 0), SIMCONNECT_S_OK);
 
-        Inbox inbox;
+        SimInbox inbox;
         const SimConnectResult result =
             dispatchUntil(handle, inbox, [&] { return !fails && inbox.messages.size() == sizes.size() + 1; });
         QCOMPARE(result, fails ? SIMCONNECT_E_FAIL : SIMCONNECT_S_OK);
@@ -444,7 +385,7 @@ private slots:
         if (!logged.isEmpty())
             QVERIFY2(log.contains(logged), qPrintable(log.all().join('\n')));
         // Gone stays gone; an open connection keeps working.
-        QCOMPARE(SimConnect_CallDispatch(handle, collect, &inbox), fails ? SIMCONNECT_E_FAIL : SIMCONNECT_S_OK);
+        QCOMPARE(SimConnect_CallDispatch(handle, &SimInbox::collect, &inbox), fails ? SIMCONNECT_E_FAIL : SIMCONNECT_S_OK);
         QCOMPARE(SimConnect_Close(handle), SIMCONNECT_S_OK);
     }
 
@@ -455,10 +396,10 @@ private slots:
         writeConfig(*m_appDir, raw.port());
         SIMCONNECT_HANDLE handle = nullptr;
         QCOMPARE(SimConnect_Open(&handle, "client", nullptr, 0, nullptr, 0), SIMCONNECT_S_OK);
-        Inbox inbox;
+        SimInbox inbox;
         QCOMPARE(dispatchUntil(handle, inbox, [&] { return !inbox.messages.isEmpty(); }), SIMCONNECT_S_OK);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(SimConnect_CallDispatch(handle, collect, &inbox), SIMCONNECT_S_OK);
+            QCOMPARE(SimConnect_CallDispatch(handle, &SimInbox::collect, &inbox), SIMCONNECT_S_OK);
         QCOMPARE(inbox.messages.size(), 1); // only the Open answer: the sample is not whole yet
         raw.release();
         QCOMPARE(dispatchUntil(handle, inbox, [&] { return inbox.messages.size() == 2; }), SIMCONNECT_S_OK);
@@ -469,7 +410,7 @@ private slots:
     void refusesBadArguments()
     {
         QCOMPARE(SimConnect_Open(nullptr, "x", nullptr, 0, nullptr, 0), SIMCONNECT_E_FAIL);
-        QCOMPARE(SimConnect_CallDispatch(nullptr, collect, nullptr), SIMCONNECT_E_FAIL);
+        QCOMPARE(SimConnect_CallDispatch(nullptr, &SimInbox::collect, nullptr), SIMCONNECT_E_FAIL);
         QCOMPARE(SimConnect_AddToDataDefinition(nullptr, 0, "A", "B", 4, 0, 0), SIMCONNECT_E_FAIL);
         QCOMPARE(SimConnect_RequestDataOnSimObject(nullptr, 0, 0, 0, 2, 0, 0, 0, 0), SIMCONNECT_E_FAIL);
         QCOMPARE(SimConnect_Close(nullptr), SIMCONNECT_E_FAIL);

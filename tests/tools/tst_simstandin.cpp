@@ -2,6 +2,7 @@
 // end, and its protocol as an independent client (node-simconnect) sees it.
 
 #include "FlightSource.h"
+#include "SimConnectInbox.h"
 #include "SimStandIn.h"
 
 #include "platform/AppPaths.h"
@@ -26,43 +27,11 @@
 
 using namespace kelto::standin;
 using namespace kelto::platform::simconnect;
+using kelto::test::dispatchUntil;
+using kelto::test::SimInbox;
+using kelto::test::SimMessage;
 
 namespace {
-
-struct Inbox
-{
-    QList<QByteArray> messages;
-};
-
-void collect(SIMCONNECT_RECV *data, std::uint32_t cbData, void *context)
-{
-    static_cast<Inbox *>(context)->messages.append(QByteArray(reinterpret_cast<const char *>(data), int(cbData)));
-}
-
-std::uint32_t kindOf(const QByteArray &message)
-{
-    return readU32(message.constData(), 8);
-}
-
-double valueAt(const QByteArray &message, int index)
-{
-    double value = 0;
-    std::memcpy(&value, message.constData() + kRecvSimObjectDataHeaderSize + 8 * index, sizeof value);
-    return value;
-}
-
-// Dispatches until done() holds or a call fails, 10 s at most; the last result.
-template <typename Done>
-SimConnectResult dispatchUntil(SIMCONNECT_HANDLE handle, Inbox &inbox, Done done)
-{
-    const QDeadlineTimer deadline(10000);
-    for (;;) {
-        const SimConnectResult result = SimConnect_CallDispatch(handle, collect, &inbox);
-        if (result != SIMCONNECT_S_OK || done() || deadline.hasExpired())
-            return result;
-        QThread::msleep(2);
-    }
-}
 
 int variableIndex(const char *name)
 {
@@ -181,25 +150,21 @@ private slots:
         SimConnect_AddToDataDefinition(handle, 0, "AIRSPEED INDICATED", "knots", SIMCONNECT_DATATYPE_FLOAT64, 0, SIMCONNECT_UNUSED);
         SimConnect_AddToDataDefinition(handle, 0, "CAMERA STATE", "Number", SIMCONNECT_DATATYPE_FLOAT64, 0, SIMCONNECT_UNUSED);
         SimConnect_RequestDataOnSimObject(handle, 0, 0, SIMCONNECT_OBJECT_ID_USER, SIMCONNECT_PERIOD_VISUAL_FRAME, 0, 0, 0, 0);
-        Inbox inbox;
-        auto samples = [&] {
-            QList<QByteArray> out;
-            for (const QByteArray &m : inbox.messages) {
-                if (kindOf(m) == SIMCONNECT_RECV_ID_SIMOBJECT_DATA)
-                    out.append(m);
-            }
-            return out;
-        };
-        QCOMPARE(dispatchUntil(handle, inbox, [&] { return samples().size() >= 7; }), SIMCONNECT_S_OK);
+        SimInbox inbox;
+        QCOMPARE(dispatchUntil(handle, inbox, [&] { return inbox.count(SIMCONNECT_RECV_ID_SIMOBJECT_DATA) >= 7; }),
+                 SIMCONNECT_S_OK);
         // The rows in order, from the start again after the last.
-        const QList<QByteArray> got = samples();
-        const double first = valueAt(got[0], 0);
-        const int start = int(std::lround((first - 1000.0) / 100.0));
+        QList<SimMessage> got;
+        for (const SimMessage &m : inbox.messages) {
+            if (m.id == SIMCONNECT_RECV_ID_SIMOBJECT_DATA)
+                got.append(m);
+        }
+        const int start = int(std::lround((got[0].value(0) - 1000.0) / 100.0));
         for (int i = 0; i < got.size(); ++i) {
             const int row = (start + i) % 3;
-            QCOMPARE(valueAt(got[i], 0), 1000.0 + 100.0 * row);
-            QCOMPARE(valueAt(got[i], 1), 100.0 + 10.0 * row);
-            QCOMPARE(valueAt(got[i], 2), row == 1 ? 3.0 : 2.0);
+            QCOMPARE(got[i].value(0), 1000.0 + 100.0 * row);
+            QCOMPARE(got[i].value(1), 100.0 + 10.0 * row);
+            QCOMPARE(got[i].value(2), row == 1 ? 3.0 : 2.0);
         }
         SimConnect_Close(handle);
         QVERIFY(sim.stop());
@@ -224,11 +189,11 @@ private slots:
 
         SIMCONNECT_HANDLE handle = openClient(sim);
         QVERIFY(handle);
-        Inbox inbox;
+        SimInbox inbox;
         QCOMPARE(dispatchUntil(handle, inbox, [&] { return !inbox.messages.isEmpty(); }), SIMCONNECT_S_OK);
         QCOMPARE(::kill(pid_t(sim.pid()), SIGTERM), 0);
         QCOMPARE(dispatchUntil(handle, inbox, [] { return false; }), SIMCONNECT_E_FAIL);
-        QCOMPARE(kindOf(inbox.messages.last()), std::uint32_t(SIMCONNECT_RECV_ID_QUIT));
+        QCOMPARE(inbox.messages.last().id, std::uint32_t(SIMCONNECT_RECV_ID_QUIT));
         QVERIFY(sim.waitForExit(5000));
         SimConnect_Close(handle);
     }
@@ -241,13 +206,10 @@ private slots:
         QVERIFY(handle);
         SimConnect_AddToDataDefinition(handle, 0, "PLANE ALTITUDE", "feet", SIMCONNECT_DATATYPE_FLOAT64, 0, SIMCONNECT_UNUSED);
         SimConnect_RequestDataOnSimObject(handle, 0, 0, SIMCONNECT_OBJECT_ID_USER, SIMCONNECT_PERIOD_VISUAL_FRAME, 0, 0, 0, 0);
-        Inbox inbox;
+        SimInbox inbox;
         QCOMPARE(dispatchUntil(handle, inbox, [] { return false; }), SIMCONNECT_E_FAIL);
-        int samples = 0;
-        for (const QByteArray &m : inbox.messages)
-            samples += kindOf(m) == SIMCONNECT_RECV_ID_SIMOBJECT_DATA;
-        QCOMPARE(samples, 25);
-        QCOMPARE(kindOf(inbox.messages.last()), std::uint32_t(SIMCONNECT_RECV_ID_QUIT));
+        QCOMPARE(inbox.count(SIMCONNECT_RECV_ID_SIMOBJECT_DATA), 25);
+        QCOMPARE(inbox.messages.last().id, std::uint32_t(SIMCONNECT_RECV_ID_QUIT));
         QVERIFY(sim.waitForExit(5000));
         SimConnect_Close(handle);
     }

@@ -23,34 +23,23 @@ namespace {
 constexpr std::uint32_t kOldestProtocol = 2;
 constexpr int kKeptPastClients = 20;
 
-enum : std::uint32_t {
-    kFlagChanged = 1,
-    kFlagTagged = 2,
-    kPeriodNever = 0,
-    kPeriodOnce = 1,
-    kPeriodSecond = 4,
-    kTypeInt32 = 1,
-    kTypeInt64 = 2,
-    kTypeFloat32 = 3,
-};
-
 // Bytes of a fixed-length text datum type; 0 for any other type.
 std::size_t textWidth(std::uint32_t type)
 {
     switch (type) {
-    case 5: return 8;
-    case 6: return 32;
-    case 7: return 64;
-    case 8: return 128;
+    case SIMCONNECT_DATATYPE_STRING8: return 8;
+    case SIMCONNECT_DATATYPE_STRING32: return 32;
+    case SIMCONNECT_DATATYPE_STRING64: return 64;
+    case SIMCONNECT_DATATYPE_STRING128: return 128;
     case SIMCONNECT_DATATYPE_STRING256: return 256;
-    case 10: return 260;
+    case SIMCONNECT_DATATYPE_STRING260: return 260;
     default: return 0;
     }
 }
 
 bool isNumberType(std::uint32_t type)
 {
-    return type == kTypeInt32 || type == kTypeInt64 || type == kTypeFloat32
+    return type == SIMCONNECT_DATATYPE_INT32 || type == SIMCONNECT_DATATYPE_INT64 || type == SIMCONNECT_DATATYPE_FLOAT32
            || type == SIMCONNECT_DATATYPE_FLOAT64;
 }
 
@@ -291,11 +280,11 @@ void SimServer::handleRequest(Client &client, const char *packet, std::uint32_t 
         sendException(client, kExceptionUnrecognizedId, sendId, 3);
         return;
     }
-    if (request.period == kPeriodNever) {
+    if (request.period == SIMCONNECT_PERIOD_NEVER) {
         client.requests.remove(request.requestId);
-    } else if (request.period == kPeriodOnce) {
+    } else if (request.period == SIMCONNECT_PERIOD_ONCE) {
         send(client, SIMCONNECT_RECV_ID_SIMOBJECT_DATA, encode(client, request));
-    } else if (request.period > kPeriodSecond) {
+    } else if (request.period > SIMCONNECT_PERIOD_SECOND) {
         sendException(client, kExceptionError, sendId, 4);
     } else {
         client.requests.insert(request.requestId, request);
@@ -315,7 +304,7 @@ QByteArray SimServer::encode(const Client &client, const Request &request) const
     appendU32(body, 1); // out of
     appendU32(body, std::uint32_t(datums.size()));
     for (const Datum &datum : datums) {
-        if (request.flags & kFlagTagged)
+        if (request.flags & SIMCONNECT_DATA_REQUEST_FLAG_TAGGED)
             appendU32(body, datum.datumId);
         if (datum.variable == -2) {
             appendFixedString(body, m_frame.nextWaypoint, textWidth(datum.type));
@@ -325,16 +314,16 @@ QByteArray SimServer::encode(const Client &client, const Request &request) const
         const QByteArray &unit = variables().at(datum.variable).unit;
         value = convert(value, unit, datum.units).value_or(value * datum.factor);
         switch (datum.type) {
-        case kTypeInt32:
+        case SIMCONNECT_DATATYPE_INT32:
             appendU32(body, std::uint32_t(std::int32_t(std::lround(value))));
             break;
-        case kTypeInt64: {
+        case SIMCONNECT_DATATYPE_INT64: {
             const std::int64_t v = std::llround(value);
             appendU32(body, std::uint32_t(std::uint64_t(v) & 0xFFFFFFFFu));
             appendU32(body, std::uint32_t(std::uint64_t(v) >> 32));
             break;
         }
-        case kTypeFloat32:
+        case SIMCONNECT_DATATYPE_FLOAT32:
             appendF32(body, float(value));
             break;
         default:
@@ -347,14 +336,14 @@ QByteArray SimServer::encode(const Client &client, const Request &request) const
 
 bool SimServer::serve(Client &client, Request &request, bool everyFrame, bool secondDue)
 {
-    const bool due = request.period == kPeriodSecond ? secondDue : everyFrame;
+    const bool due = request.period == SIMCONNECT_PERIOD_SECOND ? secondDue : everyFrame;
     if (!due)
         return true;
     const std::uint64_t period = request.periods++;
     if (period < request.origin || (period - request.origin) % (std::uint64_t(request.interval) + 1) != 0)
         return true;
     QByteArray body = encode(client, request);
-    if ((request.flags & kFlagChanged) && body == request.last)
+    if ((request.flags & SIMCONNECT_DATA_REQUEST_FLAG_CHANGED) && body == request.last)
         return true;
     request.last = body;
     send(client, SIMCONNECT_RECV_ID_SIMOBJECT_DATA, body);
@@ -402,8 +391,17 @@ void SimServer::tick()
 
 void SimServer::send(Client &client, std::uint32_t kind, const QByteArray &body)
 {
-    if (client.socket)
-        client.socket->write(recvMessage(kind, client.protocol ? client.protocol : kProtocolVersion, body));
+    if (!client.socket)
+        return;
+    // A client that stopped reading is let go before its backlog eats the memory.
+    constexpr qint64 kMaxBacklog = 16 * 1024 * 1024;
+    if (client.socket->bytesToWrite() > kMaxBacklog) {
+        log() << "client " << client.serial << " reads nothing; closing\n";
+        log().flush();
+        client.socket->abort();
+        return;
+    }
+    client.socket->write(recvMessage(kind, client.protocol ? client.protocol : kProtocolVersion, body));
 }
 
 void SimServer::sendException(Client &client, std::uint32_t exception, std::uint32_t sendId,
