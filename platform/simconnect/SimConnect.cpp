@@ -35,15 +35,19 @@ constexpr int kSendTimeoutMs = 1000;
 constexpr std::size_t kMaxReadPerDispatch = 256 * 1024;
 
 // The client retries every two seconds while the simulator is not there: say
-// why once, and again only when the reason changes.
-void logProblem(const QString &text)
+// why once, and again only when the reason changes. The configuration and the
+// connection each have their own reason.
+enum class Topic { Config, Connection };
+
+void logProblem(Topic topic, const QString &text)
 {
     static QMutex mutex;
-    static QString last;
+    static QString last[2];
     QMutexLocker lock(&mutex);
-    if (text == last)
+    QString &previous = last[topic == Topic::Config ? 0 : 1];
+    if (text == previous)
         return;
-    last = text;
+    previous = text;
     if (!text.isEmpty())
         qWarning().noquote() << "[SimConnect]" << text;
 }
@@ -242,16 +246,17 @@ SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *sz
     *phSimConnect = nullptr;
 
     const ConfigResult config = readConfig(configIndex);
-    if (!config.problem.isEmpty())
-        logProblem(QStringLiteral("%1; using %2 port %3")
-                       .arg(config.problem, config.server.address)
-                       .arg(config.server.port));
+    logProblem(Topic::Config, config.problem.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("%1; using %2 port %3")
+                                        .arg(config.problem, config.server.address)
+                                        .arg(config.server.port));
 
     QString problem;
     auto connection = std::make_unique<SimConnectConnection>();
     connection->fd = connectTo(config.server, &problem);
     if (connection->fd < 0) {
-        logProblem(problem);
+        logProblem(Topic::Connection, problem);
         return SIMCONNECT_E_FAIL;
     }
     if (!connection->send(clientPacket(kCallOpen, connection->nextSendId++, openBody(szName))))
@@ -270,28 +275,28 @@ SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *sz
                 break;
             }
             if (first->dwID == SIMCONNECT_RECV_ID_EXCEPTION && size >= kRecvExceptionSize)
-                logProblem(QStringLiteral("the simulator refused the connection (exception %1)")
+                logProblem(Topic::Connection, QStringLiteral("the simulator refused the connection (exception %1)")
                                .arg(readU32(reinterpret_cast<const char *>(first), kRecvHeaderSize)));
             else
-                logProblem(QStringLiteral("the simulator answered with message kind %1 instead of Open")
+                logProblem(Topic::Connection, QStringLiteral("the simulator answered with message kind %1 instead of Open")
                                .arg(first->dwID));
             return SIMCONNECT_E_FAIL;
         }
         if (connection->framer.broken()) {
-            logProblem(connection->brokenText());
+            logProblem(Topic::Connection, connection->brokenText());
             return SIMCONNECT_E_FAIL;
         }
         if (!open) {
-            logProblem(QStringLiteral("the simulator closed the connection before answering"));
+            logProblem(Topic::Connection, QStringLiteral("the simulator closed the connection before answering"));
             return SIMCONNECT_E_FAIL;
         }
         const int left = kOpenAnswerTimeoutMs - int(timer.elapsed());
         if (left <= 0 || !waitFor(connection->fd, POLLIN, left)) {
-            logProblem(QStringLiteral("the simulator did not answer the Open request"));
+            logProblem(Topic::Connection, QStringLiteral("the simulator did not answer the Open request"));
             return SIMCONNECT_E_FAIL;
         }
     }
-    logProblem(QString());
+    logProblem(Topic::Connection, QString());
     *phSimConnect = connection.release();
     return SIMCONNECT_S_OK;
 }

@@ -109,13 +109,17 @@ private slots:
         kelto::test::writeFile(appDir.filePath(QStringLiteral("SimConnect.cfg")),
                                "[SimConnect]\nProtocol=Pipe\nAddress=.\nPort=Custom/SimConnect\n");
         kelto::test::MessageLog log;
-        SIMCONNECT_HANDLE handle = nullptr;
         // Whatever listens on the default port (nothing, in a test's own
-        // network), the reason is logged before the connection is tried.
-        if (SimConnect_Open(&handle, "test", nullptr, 0, nullptr, 0) == SIMCONNECT_S_OK)
-            SimConnect_Close(handle);
-        QVERIFY2(log.contains(QStringLiteral("protocol \"Pipe\" is not supported")), qPrintable(log.all().join('\n')));
-        QVERIFY(log.contains(QStringLiteral("using 127.0.0.1 port 500")));
+        // network), the reason is logged before the connection is tried, and
+        // once only while the client retries: not again on every attempt.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            SIMCONNECT_HANDLE handle = nullptr;
+            if (SimConnect_Open(&handle, "test", nullptr, 0, nullptr, 0) == SIMCONNECT_S_OK)
+                SimConnect_Close(handle);
+        }
+        const QStringList reasons =
+            log.all().filter(QStringLiteral("protocol \"Pipe\" is not supported, only IPv4; using 127.0.0.1 port 500"));
+        QVERIFY2(reasons.size() == 1, qPrintable(log.all().join('\n')));
         kelto::platform::setApplicationDirPathForTesting(QString());
     }
 };
