@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -168,24 +171,52 @@ bool terminateProcessesByName(const QString &executableNameToFind, int waitMs, i
 
 namespace {
 
-// argv[0] of a process: the command line up to its first zero byte.
-QString firstArgument(qint64 pid)
+// The part of a path after its last "/" or "\\".
+const char *baseName(const char *path, std::size_t length)
 {
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray line = file.read(4096);
-    const int end = line.indexOf('\0');
-    return QString::fromLocal8Bit(end < 0 ? line : line.left(end));
+    const char *base = path;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (path[i] == '/' || path[i] == '\\')
+            base = path + i + 1;
+    }
+    return base;
+}
+
+// Whether the process's argv[0], then its executable, has the program name.
+// Plain system calls into stack buffers: most processes do not match, and
+// the table is read every half second.
+bool runsProgram(const char *pid, const QByteArray &name)
+{
+    char path[64];
+    char buffer[4096];
+    std::snprintf(path, sizeof(path), "/proc/%s/cmdline", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer) - 1);
+        ::close(fd);
+        if (got > 0) {
+            buffer[got] = '\0'; // argv[0] ends at the first zero byte
+            const std::size_t length = std::strlen(buffer);
+            if (qstricmp(baseName(buffer, length), name.constData()) == 0)
+                return true;
+        }
+    }
+    std::snprintf(path, sizeof(path), "/proc/%s/exe", pid);
+    const ssize_t got = ::readlink(path, buffer, sizeof(buffer) - 1);
+    if (got <= 0)
+        return false;
+    buffer[got] = '\0';
+    static const char deleted[] = " (deleted)"; // replaced on disk while running
+    std::size_t length = std::size_t(got);
+    if (length > sizeof(deleted) - 1
+        && std::strcmp(buffer + length - (sizeof(deleted) - 1), deleted) == 0) {
+        length -= sizeof(deleted) - 1;
+        buffer[length] = '\0';
+    }
+    return qstricmp(baseName(buffer, length), name.constData()) == 0;
 }
 
 } // namespace
-
-QString programBaseName(const QString &path)
-{
-    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
 
 QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok, int *errorNumber)
 {
@@ -202,26 +233,19 @@ QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok, i
             *errorNumber = errno;
         return pids;
     }
-    QList<qint64> candidates;
+    const QByteArray name = programName.toLocal8Bit();
     while (const dirent *entry = ::readdir(proc)) {
-        bool number = false;
-        const qint64 pid = QByteArray(entry->d_name).toLongLong(&number);
-        if (number && pid > 0)
-            candidates.append(pid);
-    }
-    ::closedir(proc);
-    if (programName.isEmpty())
-        return pids;
-
-    for (qint64 pid : candidates) {
-        ProcInfo info;
-        // Gone since the listing, or a zombie: not running.
-        if (!readStat(pid, info) || info.state == 'Z' || info.state == 'X')
+        if (name.isEmpty() || entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
-        if (programBaseName(firstArgument(pid)).compare(programName, Qt::CaseInsensitive) == 0
-            || executableName(pid).compare(programName, Qt::CaseInsensitive) == 0)
+        if (!runsProgram(entry->d_name, name))
+            continue;
+        ProcInfo info;
+        const qint64 pid = QByteArray(entry->d_name).toLongLong();
+        // Gone since the listing, or a zombie: not running.
+        if (readStat(pid, info) && info.state != 'Z' && info.state != 'X')
             pids.append(pid);
     }
+    ::closedir(proc);
     return pids;
 }
 

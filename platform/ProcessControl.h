@@ -19,14 +19,11 @@ bool terminateProcessesByName(const QString &executableName, int waitMs, int for
 
 namespace kelto::platform {
 
-// The program name of a path as it stands in a command line: the part after
-// the last "/" or "\" (under Wine or Proton argv[0] is a Windows path).
-QString programBaseName(const QString &path);
-
 // Processes of any user whose program is `programName`, compared without
-// regard to case with the base name of argv[0], then with the file name of
-// the executable. The kernel's short command name is never used: it is cut
-// to 15 characters. `ok` turns false (with errno in `errorNumber`) when the
+// regard to (ASCII) letter case with the base name of argv[0] (the part after
+// its last "/" or "\"; under Wine or Proton argv[0] is a Windows path), then
+// with the file name of the executable. The kernel's short command name is
+// never used: it is cut to 15 characters. `ok` turns false (with errno in `errorNumber`) when the
 // process table cannot be read; the list is then empty.
 QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok = nullptr,
                                          int *errorNumber = nullptr);

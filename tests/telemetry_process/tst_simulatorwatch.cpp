@@ -15,7 +15,6 @@
 #include <QtTest>
 
 using kelto::platform::findProcessesByProgramName;
-using kelto::platform::programBaseName;
 
 namespace {
 // A harmless program, started by pid and ended by pid.
@@ -78,26 +77,6 @@ private slots:
         registerTelemetryMetaTypes();
     }
 
-    void baseNames_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("Windows path") << R"(C:\XboxGames\Microsoft Flight Simulator 2024\FlightSimulator2024.exe)"
-                                      << "FlightSimulator2024.exe";
-        QTest::newRow("Unix path") << "/opt/sim/FlightSimulator2024.exe" << "FlightSimulator2024.exe";
-        QTest::newRow("mixed") << R"(Z:/games\sim/FlightSimulator2024.exe)" << "FlightSimulator2024.exe";
-        QTest::newRow("bare name") << "FlightSimulator2024.exe" << "FlightSimulator2024.exe";
-        QTest::newRow("trailing separator") << "/opt/sim/" << "";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void baseNames()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, name);
-        QCOMPARE(programBaseName(path), name);
-    }
-
     void findsProgram_data()
     {
         QTest::addColumn<QString>("argv0");
@@ -106,6 +85,8 @@ private slots:
         QTest::addColumn<bool>("found");
         const QString name = uniqueName("FlightSimulatorTest");
         QTest::newRow("argv[0] a Windows path") << R"(C:\Games\)" + name << QString() << name << true;
+        QTest::newRow("argv[0] with both separators") << R"(Z:/games\sim/)" + name << QString() << name << true;
+        QTest::newRow("argv[0] a bare name") << name << QString() << name << true;
         QTest::newRow("argv[0] in other letter case")
             << "/games/" + name.toLower().replace(".exe", ".EXE") << QString() << name << true;
         QTest::newRow("executable only") << "something-else" << name << name << true;
