@@ -237,8 +237,18 @@ private slots:
         QVERIFY(sim.stop());
     }
 
-    void quitThenReconnect()
+    void connectionEndsThenReconnects_data()
     {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<bool>("quitMessage");
+        QTest::newRow("simulator quits") << QByteArray("quit") << true;
+        QTest::newRow("connection dropped") << QByteArray("drop") << false;
+    }
+
+    void connectionEndsThenReconnects()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(bool, quitMessage);
         kelto::test::SimStandIn sim;
         QVERIFY2(sim.start(), qPrintable(sim.errorString()));
         QVERIFY(sim.writeConfig(m_appDir->path()));
@@ -250,11 +260,13 @@ private slots:
             SimInbox inbox;
             QCOMPARE(dispatchUntil(handle, inbox, [&] { return inbox.count(SIMCONNECT_RECV_ID_SIMOBJECT_DATA, 0) > 0; }),
                      SIMCONNECT_S_OK);
-            sim.command("quit");
-            // The quit message arrives, then the call fails: the connection is gone.
+            sim.command(command);
+            // What came before the end is handed on (the quit message, if
+            // any, last), then the call fails: the connection is gone, for good.
             QCOMPARE(dispatchUntil(handle, inbox, [] { return false; }), SIMCONNECT_E_FAIL);
-            QCOMPARE(inbox.messages.last().id, std::uint32_t(SIMCONNECT_RECV_ID_QUIT));
-            QCOMPARE(inbox.messages.last().size, std::uint32_t(kRecvHeaderSize));
+            QCOMPARE(inbox.messages.last().id == SIMCONNECT_RECV_ID_QUIT, quitMessage);
+            if (quitMessage)
+                QCOMPARE(inbox.messages.last().size, std::uint32_t(kRecvHeaderSize));
             QCOMPARE(SimConnect_CallDispatch(handle, &SimInbox::collect, &inbox), SIMCONNECT_E_FAIL);
             QCOMPARE(SimConnect_Close(handle), SIMCONNECT_S_OK);
         }
