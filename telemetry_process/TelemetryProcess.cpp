@@ -48,21 +48,19 @@ TelemetryProcess::~TelemetryProcess()
 
 void TelemetryProcess::start()
 {
-    const QString reloadName = QString::fromLatin1(kReloadPipeName);
-    if (kelto::platform::listenLocalPipe(m_reloadServer, reloadName))
-        qInfo().noquote() << "本地重载指令服务已启动，名称:" + reloadName;
-    else
-        qWarning().noquote() << "本地命令服务启动失败:" + m_reloadServer.errorString();
-    connect(&m_reloadServer, &QLocalServer::newConnection, this,
-            &TelemetryProcess::onReloadNewConnection, Qt::DirectConnection);
-
-    const QString flightDataName = QString::fromLatin1(kFlightDataPipeName);
-    if (kelto::platform::listenLocalPipe(m_flightDataServer, flightDataName))
-        qInfo().noquote() << "遥测二进制数据推送服务已启动，管道:" + flightDataName;
-    else
-        qWarning().noquote() << "遥测二进制数据推送服务启动失败:" + m_flightDataServer.errorString();
-    connect(&m_flightDataServer, &QLocalServer::newConnection, this,
-            &TelemetryProcess::onTelemetryPipeNewConnection, Qt::DirectConnection);
+    // A pipe that cannot listen is logged; the process runs on without it.
+    auto serve = [this](QLocalServer &server, const char *name, const char *listening,
+                        const char *failed, void (TelemetryProcess::*onConnection)()) {
+        if (kelto::platform::listenLocalPipe(server, QString::fromLatin1(name)))
+            qInfo().noquote() << QString::fromUtf8(listening) + QString::fromLatin1(name);
+        else
+            qWarning().noquote() << QString::fromUtf8(failed) + server.errorString();
+        connect(&server, &QLocalServer::newConnection, this, onConnection, Qt::DirectConnection);
+    };
+    serve(m_reloadServer, kReloadPipeName, "本地重载指令服务已启动，名称:", "本地命令服务启动失败:",
+          &TelemetryProcess::onReloadNewConnection);
+    serve(m_flightDataServer, kFlightDataPipeName, "遥测二进制数据推送服务已启动，管道:",
+          "遥测二进制数据推送服务启动失败:", &TelemetryProcess::onTelemetryPipeNewConnection);
 
     PluginManager::instance()->loadPlugins();
 
