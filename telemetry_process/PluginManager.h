@@ -11,7 +11,8 @@ class TelemetryPluginInterface;
 
 // The host of the telemetry plug-ins: loads OrvanTelemetryPlugin,
 // QuilletTelemetryPlugin and StrovelTelemetryPlugin, in that order, from the
-// telemetryPlugins folder of the application directory, and hands every
+// files <name>.so in the telemetryPlugins folder of the application directory
+// (regular files only, reached without symbolic links), and hands every
 // sample to them in that order. A missing or broken library costs only that
 // plug-in. The plug-in objects live as long as their libraries, which stay
 // loaded until the process ends. Main thread only.
