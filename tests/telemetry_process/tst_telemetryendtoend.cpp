@@ -54,27 +54,34 @@ QString writeFlight(const TestAppDir &dir, int cameraState)
     return path;
 }
 
-// Reads whole frames from the pipe until `count` with the camera state have
-// arrived; false when they do not within the bound or a frame is malformed.
-bool framesArrive(QLocalSocket &pipe, int count, double cameraState)
+// The frames of the flight-data pipe, whole, across calls.
+struct FrameReader
 {
-    int seen = 0;
+    QLocalSocket &pipe;
     QByteArray buffer;
-    QElapsedTimer timer;
-    timer.start();
-    while (seen < count && timer.elapsed() < kBoundMs) {
-        QTest::qWaitFor([&] { return pipe.bytesAvailable() > 0; }, 200);
-        buffer += pipe.readAll();
-        while (buffer.size() >= kFrame) {
-            if (!buffer.startsWith("TZQH") || qFromLittleEndian<qint32>(buffer.constData() + 4) != 384)
-                return false;
-            if (qFromBigEndian<double>(buffer.constData() + 8 + 8 * kCameraStateIndex) == cameraState)
-                ++seen;
-            buffer.remove(0, kFrame);
+
+    // Reads until `count` frames with the camera state have arrived; false
+    // when they do not within the bound or a frame is malformed.
+    bool waitFor(int count, double cameraState)
+    {
+        int seen = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (seen < count && timer.elapsed() < kBoundMs) {
+            if (!QTest::qWaitFor([&] { return pipe.bytesAvailable() > 0; }, 200))
+                continue;
+            buffer += pipe.readAll();
+            while (seen < count && buffer.size() >= kFrame) {
+                if (!buffer.startsWith("TZQH") || qFromLittleEndian<qint32>(buffer.constData() + 4) != 384)
+                    return false;
+                if (qFromBigEndian<double>(buffer.constData() + 8 + 8 * kCameraStateIndex) == cameraState)
+                    ++seen;
+                buffer.remove(0, kFrame);
+            }
         }
+        return seen >= count;
     }
-    return seen >= count;
-}
+};
 } // namespace
 
 class TestTelemetryEndToEnd : public QObject
@@ -141,6 +148,7 @@ private slots:
             return pipe.waitForConnected(1000);
         }, kBoundMs));
 
+        FrameReader frames{pipe, {}};
         std::uint16_t port = 0;
         {
             SimStandIn simulator;
@@ -148,13 +156,13 @@ private slots:
                      qPrintable(simulator.errorString()));
             port = simulator.port();
             QVERIFY(simulator.writeConfig(dir.path()));
-            QVERIFY(framesArrive(pipe, 5, 2));
+            QVERIFY(frames.waitFor(5, 2));
             QVERIFY(simulator.stop()); // the quit message, then it ends
         }
         SimStandIn restarted;
         QVERIFY2(restarted.start(port, {"--replay", writeFlight(dir, 3)}),
                  qPrintable(restarted.errorString()));
-        QVERIFY(framesArrive(pipe, 5, 3));
+        QVERIFY(frames.waitFor(5, 3));
 
         QVERIFY(::kill(static_cast<pid_t>(hub.processId()), SIGTERM) == 0);
         QVERIFY(hub.waitForFinished(kBoundMs));
