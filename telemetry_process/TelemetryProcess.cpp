@@ -75,11 +75,17 @@ void TelemetryProcess::start()
 
 void TelemetryProcess::finish()
 {
-    if (!m_flightDataClient)
-        return;
-    m_flightDataClient->disconnectFromServer();
-    m_flightDataClient->deleteLater();
+    if (m_flightDataClient)
+        letGo(m_flightDataClient);
     m_flightDataClient = nullptr;
+}
+
+void TelemetryProcess::letGo(QLocalSocket *socket)
+{
+    // Disconnecting may run the socket's own disconnected handler at once,
+    // which clears the current client: work on the socket, not the member.
+    socket->disconnectFromServer();
+    socket->deleteLater();
 }
 
 void TelemetryProcess::onReloadNewConnection()
@@ -112,8 +118,7 @@ void TelemetryProcess::onTelemetryPipeNewConnection()
     while (QLocalSocket *socket = m_flightDataServer.nextPendingConnection()) {
         if (m_flightDataClient) {
             qInfo().noquote() << "存在已有Lumra连接，断开旧连接并释放";
-            m_flightDataClient->disconnectFromServer();
-            m_flightDataClient->deleteLater();
+            letGo(m_flightDataClient);
         }
         m_flightDataClient = socket;
         qInfo().noquote() << "KeltoLumra 进程已连接遥测二进制管道";

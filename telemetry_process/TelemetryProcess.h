@@ -52,6 +52,7 @@ private:
     void handleReloadCommand(QLocalSocket *socket);
     void onTelemetryPipeNewConnection();
     void dropFlightDataClient(const QPointer<QLocalSocket> &socket);
+    static void letGo(QLocalSocket *socket);
 
     QString m_simulatorProgram;
     QLocalServer m_reloadServer;

@@ -181,8 +181,12 @@ private slots:
         emitSample(1);
         QCOMPARE(firstValue(readExactly(first, kFrame)), 1.0);
 
+        const MessageLog log;
         QLocalSocket second;
         QVERIFY(connectReader(second));
+        // The old client's handlers run while it is let go: nothing is then
+        // called on the cleared current client.
+        QVERIFY(!log.contains("Unexpected null receiver"));
         QTRY_COMPARE_WITH_TIMEOUT(first.state(), QLocalSocket::UnconnectedState, kBoundMs);
         emitSample(2);
         QCOMPARE(firstValue(readExactly(second, kFrame)), 2.0);
@@ -192,6 +196,13 @@ private slots:
         second.disconnectFromServer();
         QTRY_VERIFY_WITH_TIMEOUT(!m_process->flightDataClient(), kBoundMs);
         emitSample(3); // no one to write to
+
+        QLocalSocket third;
+        QVERIFY(connectReader(third));
+        m_process->finish(); // as after the event loop
+        QVERIFY(!m_process->flightDataClient());
+        QTRY_COMPARE_WITH_TIMEOUT(third.state(), QLocalSocket::UnconnectedState, kBoundMs);
+        QVERIFY(!log.contains("Unexpected null receiver"));
     }
 
     void reloadCommands_data()
