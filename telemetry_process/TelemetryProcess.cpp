@@ -123,23 +123,21 @@ void TelemetryProcess::onTelemetryPipeNewConnection()
         m_flightDataClient = socket;
         qInfo().noquote() << "KeltoLumra 进程已连接遥测二进制管道";
         const QPointer<QLocalSocket> guarded(socket);
-        connect(socket, &QLocalSocket::disconnected, this, [this, guarded] {
-            if (!guarded)
-                return;
-            qInfo().noquote() << "KeltoLumra 断开遥测管道";
-            dropFlightDataClient(guarded);
-        }, Qt::DirectConnection);
-        connect(socket, &QLocalSocket::errorOccurred, this, [this, guarded] {
-            if (!guarded)
-                return;
-            qWarning().noquote() << "Lumra socket errorOccurred";
-            dropFlightDataClient(guarded);
-        }, Qt::DirectConnection);
+        connect(socket, &QLocalSocket::disconnected, this,
+                [this, guarded] { dropFlightDataClient(guarded, false); }, Qt::DirectConnection);
+        connect(socket, &QLocalSocket::errorOccurred, this,
+                [this, guarded] { dropFlightDataClient(guarded, true); }, Qt::DirectConnection);
     }
 }
 
-void TelemetryProcess::dropFlightDataClient(const QPointer<QLocalSocket> &socket)
+void TelemetryProcess::dropFlightDataClient(const QPointer<QLocalSocket> &socket, bool failed)
 {
+    if (!socket)
+        return;
+    if (failed)
+        qWarning().noquote() << "Lumra socket errorOccurred";
+    else
+        qInfo().noquote() << "KeltoLumra 断开遥测管道";
     if (m_flightDataClient == socket)
         m_flightDataClient = nullptr;
     socket->deleteLater();

@@ -51,7 +51,7 @@ private:
     void onReloadNewConnection();
     void handleReloadCommand(QLocalSocket *socket);
     void onTelemetryPipeNewConnection();
-    void dropFlightDataClient(const QPointer<QLocalSocket> &socket);
+    void dropFlightDataClient(const QPointer<QLocalSocket> &socket, bool failed);
     static void letGo(QLocalSocket *socket);
 
     QString m_simulatorProgram;
