@@ -7,7 +7,12 @@
 #include <QSet>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -195,6 +200,86 @@ bool terminateProcessesByExecutable(const QString &executablePath, int waitMs, i
         ::kill(pid_t(pid), SIGKILL);
     waitAllGone(targets, forcedWaitMs);
     return false;
+}
+
+namespace {
+
+// The part of a path after its last "/" or "\\".
+const char *baseName(const char *path, std::size_t length)
+{
+    const char *base = path;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (path[i] == '/' || path[i] == '\\')
+            base = path + i + 1;
+    }
+    return base;
+}
+
+// Whether the process's argv[0], then its executable, has the program name.
+// Plain system calls into stack buffers: most processes do not match, and
+// the table is read every half second.
+bool runsProgram(const char *pid, const QByteArray &name)
+{
+    char path[64];
+    char buffer[4096];
+    std::snprintf(path, sizeof(path), "/proc/%s/cmdline", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer) - 1);
+        ::close(fd);
+        if (got > 0) {
+            buffer[got] = '\0'; // argv[0] ends at the first zero byte
+            const std::size_t length = std::strlen(buffer);
+            if (qstricmp(baseName(buffer, length), name.constData()) == 0)
+                return true;
+        }
+    }
+    std::snprintf(path, sizeof(path), "/proc/%s/exe", pid);
+    const ssize_t got = ::readlink(path, buffer, sizeof(buffer) - 1);
+    if (got <= 0)
+        return false;
+    buffer[got] = '\0';
+    static const char deleted[] = " (deleted)"; // replaced on disk while running
+    std::size_t length = std::size_t(got);
+    if (length > sizeof(deleted) - 1
+        && std::strcmp(buffer + length - (sizeof(deleted) - 1), deleted) == 0) {
+        length -= sizeof(deleted) - 1;
+        buffer[length] = '\0';
+    }
+    return qstricmp(baseName(buffer, length), name.constData()) == 0;
+}
+
+} // namespace
+
+QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok, int *errorNumber)
+{
+    QList<qint64> pids;
+    if (ok)
+        *ok = true;
+    if (errorNumber)
+        *errorNumber = 0;
+    DIR *proc = ::opendir("/proc");
+    if (!proc) {
+        if (ok)
+            *ok = false;
+        if (errorNumber)
+            *errorNumber = errno;
+        return pids;
+    }
+    const QByteArray name = programName.toLocal8Bit();
+    while (const dirent *entry = ::readdir(proc)) {
+        if (name.isEmpty() || entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        if (!runsProgram(entry->d_name, name))
+            continue;
+        ProcInfo info;
+        const qint64 pid = QByteArray(entry->d_name).toLongLong();
+        // Gone since the listing, or a zombie: not running.
+        if (readStat(pid, info) && info.state != 'Z' && info.state != 'X')
+            pids.append(pid);
+    }
+    ::closedir(proc);
+    return pids;
 }
 
 } // namespace kelto::platform

@@ -23,3 +23,16 @@ QList<qint64> findProcessesByExecutable(const QString &executablePath);
 bool terminateProcessesByExecutable(const QString &executablePath, int waitMs, int forcedWaitMs = 300);
 
 } // namespace kelto::platform
+
+namespace kelto::platform {
+
+// Processes of any user whose program is `programName`, compared without
+// regard to (ASCII) letter case with the base name of argv[0] (the part after
+// its last "/" or "\"; under Wine or Proton argv[0] is a Windows path), then
+// with the file name of the executable. The kernel's short command name is
+// never used: it is cut to 15 characters. `ok` turns false (with errno in `errorNumber`) when the
+// process table cannot be read; the list is then empty.
+QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok = nullptr,
+                                         int *errorNumber = nullptr);
+
+} // namespace kelto::platform

@@ -1,0 +1,8 @@
+#include "telemetry_process/DataReceiver.h"
+
+#include "telemetry_process/PluginManager.h"
+
+void DataReceiver::slotOnTelemetryDataUpdated(MSFSTelemetryData data)
+{
+    PluginManager::instance()->dispatchTelemetryData(data);
+}

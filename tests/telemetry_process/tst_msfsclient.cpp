@@ -1,0 +1,178 @@
+// The simulator client against the stand-in simulator over the real
+// protocol: what it registers, the samples and the waypoint identifier it
+// emits, and how it comes back after the simulator quits, drops the
+// connection, or is not there yet.
+#include "tests/tools/SimStandIn.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
+#include "telemetry_process/MSFSClient.h"
+#include "telemetry_process/TelemetryDataDefinition.h"
+#include "telemetry_process/TelemetryProcess.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+using kelto::test::SimStandIn;
+using kelto::test::TestAppDir;
+
+namespace {
+constexpr int kBoundMs = 20000;
+constexpr int kRows = 6;
+
+// Collects the client's signals in this thread (queued, as the watch gets them).
+class Collector : public QObject
+{
+public:
+    explicit Collector(MSFSClient &client)
+    {
+        connect(&client, &MSFSClient::signalSimData, this,
+                [this](const MSFSTelemetryData &data) { samples << data; });
+        connect(&client, &MSFSClient::signalSimState, this,
+                [this](FlightState state) { states << int(state); });
+    }
+    QList<MSFSTelemetryData> samples;
+    QList<int> states;
+};
+
+// A recorded flight whose camera state counts the rows, each row with a
+// waypoint of its own.
+QString writeReplay(const TestAppDir &dir)
+{
+    QByteArray csv = "CAMERA STATE,GPS WP NEXT ID\n";
+    for (int row = 1; row <= kRows; ++row)
+        csv += QByteArray::number(row) + ",W" + QByteArray::number(row) + "\n";
+    const QString path = dir.filePath("replay.csv");
+    kelto::test::writeFile(path, csv);
+    return path;
+}
+
+QString waypointOf(int row)
+{
+    return QStringLiteral("W%1").arg(row);
+}
+} // namespace
+
+class TestMSFSClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        registerTelemetryMetaTypes();
+    }
+
+    void registersAndEmitsSamples()
+    {
+        const TestAppDir dir;
+        SimStandIn simulator;
+        QVERIFY2(simulator.start(0, {"--replay", writeReplay(dir)}), qPrintable(simulator.errorString()));
+        QVERIFY(simulator.writeConfig(dir.path()));
+
+        MSFSClient client;
+        Collector got(client);
+        client.startClient();
+        client.startClient(); // once running, nothing more
+        QTRY_VERIFY_WITH_TIMEOUT(got.samples.size() >= 2 * kRows, kBoundMs);
+        QCOMPARE(got.states.value(0), 1);
+
+        // The waypoint comes by its own request: a sample carries the last one
+        // delivered, its own frame's or the frame's before.
+        bool sawWaypoint = false;
+        for (const MSFSTelemetryData &sample : qAsConst(got.samples)) {
+            const int row = int(sample.cameraState);
+            QVERIFY(row >= 1 && row <= kRows);
+            const QString previous = row == 1 ? waypointOf(kRows) : waypointOf(row - 1);
+            QVERIFY2(sample.gpsWpNextId.isEmpty() || sample.gpsWpNextId == waypointOf(row)
+                         || sample.gpsWpNextId == previous,
+                     qPrintable(sample.gpsWpNextId));
+            sawWaypoint = sawWaypoint || !sample.gpsWpNextId.isEmpty();
+        }
+        QVERIFY(sawWaypoint);
+
+        const QJsonObject first = simulator.received().value("clients").toArray().at(0).toObject();
+        QCOMPARE(first.value("name").toString(), QString("Qt Flight Data Thread"));
+        const QJsonArray numbers = first.value("definitions").toObject().value("0").toArray();
+        QCOMPARE(numbers.size(), 48);
+        for (int i = 0; i < numbers.size(); ++i) {
+            const QJsonObject datum = numbers.at(i).toObject();
+            QCOMPARE(datum.value("name").toString(), QString(kelto::telemetry::kTelemetryVariables[i].name));
+            QCOMPARE(datum.value("units").toString(), QString(kelto::telemetry::kTelemetryVariables[i].unit));
+            QCOMPARE(datum.value("type").toInt(), 4);
+        }
+        const QJsonArray text = first.value("definitions").toObject().value("1").toArray();
+        QCOMPARE(text.size(), 1);
+        QCOMPARE(text.at(0).toObject().value("name").toString(), QString("GPS WP NEXT ID"));
+        QCOMPARE(text.at(0).toObject().value("units").toString(), QString());
+        QCOMPARE(text.at(0).toObject().value("type").toInt(), 9);
+    }
+
+    void comesBackAfterTheConnectionEnds_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("simulator quits") << QByteArray("quit");
+        QTest::newRow("connection dropped") << QByteArray("drop");
+    }
+
+    void comesBackAfterTheConnectionEnds()
+    {
+        QFETCH(QByteArray, command);
+        const TestAppDir dir;
+        SimStandIn simulator;
+        QVERIFY2(simulator.start(), qPrintable(simulator.errorString()));
+        QVERIFY(simulator.writeConfig(dir.path()));
+        MSFSClient client;
+        Collector got(client);
+        client.startClient();
+        QTRY_VERIFY_WITH_TIMEOUT(!got.samples.isEmpty(), kBoundMs);
+
+        simulator.command(command);
+        QTRY_VERIFY_WITH_TIMEOUT(got.states.contains(0), kBoundMs);
+        const int samplesBefore = got.samples.size();
+        // The stand-in keeps serving: the retry opens a second connection.
+        QTRY_COMPARE_WITH_TIMEOUT(got.states.mid(got.states.indexOf(0)).contains(1), true, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(got.samples.size() > samplesBefore + 3, kBoundMs);
+        QCOMPARE(simulator.received().value("clients").toArray().size(), 2);
+    }
+
+    void opensOnceTheSimulatorIsThere()
+    {
+        const TestAppDir dir;
+        std::uint16_t port = 0;
+        {
+            SimStandIn probe; // only to learn a free port
+            QVERIFY2(probe.start(), qPrintable(probe.errorString()));
+            port = probe.port();
+            QVERIFY(probe.writeConfig(dir.path()));
+            QVERIFY(probe.stop());
+        }
+        MSFSClient client;
+        Collector got(client);
+        client.startClient();
+        QTRY_VERIFY_WITH_TIMEOUT(got.states.contains(0), kBoundMs);
+        QVERIFY(got.samples.isEmpty());
+
+        SimStandIn simulator;
+        QVERIFY2(simulator.start(port), qPrintable(simulator.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(got.states.contains(1), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!got.samples.isEmpty(), kBoundMs);
+        QCOMPARE(got.states.first(), 0);
+    }
+
+    void stopEndsTheThread()
+    {
+        const TestAppDir dir; // nothing listens at the default address
+        auto client = std::make_unique<MSFSClient>();
+        Collector got(*client);
+        client->startClient();
+        QTRY_VERIFY_WITH_TIMEOUT(got.states.contains(0), kBoundMs);
+        client->stopClient();
+        QVERIFY(client->wait(kBoundMs));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMSFSClient)
+#include "tst_msfsclient.moc"

@@ -1,0 +1,145 @@
+// The simulator watch: a process is found by the base name of its argv[0]
+// (a Windows path under Wine) or of its executable, in any letter case; the
+// client exists exactly while such a process runs.
+#include "tests/telemetry_process/TelemetryTestKit.h"
+#include "platform/ProcessControl.h"
+#include "tests/support/TestAppDir.h"
+#include "telemetry_process/MSFSClient.h"
+#include "telemetry_process/TelemetryManager.h"
+#include "telemetry_process/TelemetryProcess.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using kelto::platform::findProcessesByProgramName;
+
+namespace {
+// A harmless program, started by pid and ended by pid.
+struct Sleeper
+{
+    QProcess process;
+    ~Sleeper()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+};
+
+// Unique to this test run, longer than the 15 characters the kernel keeps.
+QString uniqueName(const QString &stem)
+{
+    return QStringLiteral("%1-%2.exe").arg(stem).arg(QCoreApplication::applicationPid());
+}
+// The exec happens after the start: a test waits until the process shows it.
+QString firstArgument(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.readAll().split('\0').value(0));
+}
+} // namespace
+
+class TestSimulatorWatch : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_bin;
+
+    // Starts sleep with argv[0] set to `argv0`, from a copy named `exeName`
+    // (empty: the system's own sleep).
+    bool startSleeper(Sleeper &sleeper, const QString &argv0, const QString &exeName)
+    {
+        QString program = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        if (!exeName.isEmpty()) {
+            const QString copy = m_bin.filePath(exeName);
+            if (!QFile::exists(copy) && !QFile::copy(program, copy))
+                return false;
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+            program = copy;
+        }
+        // bash's exec -a replaces argv[0]; the pid stays the one started here.
+        sleeper.process.start(QStringLiteral("bash"),
+                              {"-c", "exec -a \"$0\" \"$1\" 300", argv0, program});
+        return sleeper.process.waitForStarted(10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_bin.isValid());
+        registerTelemetryMetaTypes();
+    }
+
+    void findsProgram_data()
+    {
+        QTest::addColumn<QString>("argv0");
+        QTest::addColumn<QString>("exeName");
+        QTest::addColumn<QString>("watched");
+        QTest::addColumn<bool>("found");
+        const QString name = uniqueName("FlightSimulatorTest");
+        QTest::newRow("argv[0] a Windows path") << R"(C:\Games\)" + name << QString() << name << true;
+        QTest::newRow("argv[0] with both separators") << R"(Z:/games\sim/)" + name << QString() << name << true;
+        QTest::newRow("argv[0] a bare name") << name << QString() << name << true;
+        QTest::newRow("argv[0] in other letter case")
+            << "/games/" + name.toLower().replace(".exe", ".EXE") << QString() << name << true;
+        QTest::newRow("executable only") << "something-else" << name << name << true;
+        QTest::newRow("executable in other case") << "something-else" << name << name.toUpper() << true;
+        QTest::newRow("a longer name is another program")
+            << "/games/X" + name << QString() << name << false;
+        QTest::newRow("the kernel's short name is not used")
+            << "/games/" + name << QString() << name.left(15) << false;
+    }
+
+    void findsProgram()
+    {
+        QFETCH(QString, argv0);
+        QFETCH(QString, exeName);
+        QFETCH(QString, watched);
+        QFETCH(bool, found);
+        Sleeper sleeper;
+        QVERIFY(startSleeper(sleeper, argv0, exeName));
+        const qint64 pid = sleeper.process.processId();
+        QTRY_COMPARE_WITH_TIMEOUT(firstArgument(pid), argv0, 10000);
+        bool ok = false;
+        QCOMPARE(findProcessesByProgramName(watched, &ok).contains(pid), found);
+        QVERIFY(ok);
+    }
+
+    void clientExistsWhileTheProgramRuns()
+    {
+        const kelto::test::TestAppDir dir; // SimConnect.cfg absent: the default address, where no one listens
+        const QString name = uniqueName("FlightSimulatorWatch");
+        TelemetryManager watch(nullptr, name);
+        watch.checkSimulatorProcess();
+        QVERIFY(!watch.client());
+
+        Sleeper simulator;
+        QVERIFY(startSleeper(simulator, "/games/" + name, QString()));
+        const qint64 pid = simulator.process.processId();
+        QTRY_COMPARE_WITH_TIMEOUT(firstArgument(pid), "/games/" + name, 10000);
+        watch.checkSimulatorProcess();
+        MSFSClient *client = watch.client();
+        QVERIFY(client);
+        QVERIFY(client->isRunning());
+        watch.checkSimulatorProcess(); // no change: the same client
+        QCOMPARE(watch.client(), client);
+
+        simulator.process.kill();
+        QVERIFY(simulator.process.waitForFinished(10000));
+        watch.checkSimulatorProcess();
+        QVERIFY(!watch.client());
+        QVERIFY(!watch.isConnected());
+        watch.checkSimulatorProcess();
+        QVERIFY(!watch.client());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimulatorWatch)
+#include "tst_simulatorwatch.moc"

@@ -1,0 +1,183 @@
+// The whole road of a sample on the built programs: the hub starts the
+// telemetry process, the process finds the stand-in simulator by its process
+// name and streams its samples on the flight-data pipe, finds it again after
+// it quit and came back, and ends with the hub.
+#include "tests/telemetry_process/plugins/FixtureTelemetryPlugins.h"
+#include "tests/tools/SimStandIn.h"
+#include "platform/LocalPipe.h"
+#include "platform/ProcessControl.h"
+#include "platform/TelemetryPipes.h"
+#include "tests/fixtures/StandInServer.h"
+#include "tests/support/TestAppDir.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtEndian>
+#include <QtTest>
+
+#include <csignal>
+
+using kelto::test::SimStandIn;
+using kelto::test::TestAppDir;
+
+namespace {
+const QString kTelemetryName = QStringLiteral("KeltoTelemetryProcess");
+constexpr int kBoundMs = 60000;
+constexpr int kFrame = kelto::telemetry::kFrameBytes;
+constexpr int kCameraStateIndex = 21;
+
+bool copyExecutable(const QString &from, const QString &to)
+{
+    return QFile::copy(from, to)
+           && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Telemetry processes of this user that run the copy in the given folder.
+QList<qint64> telemetryIn(const QString &folder)
+{
+    return kelto::platform::findProcessesByExecutable(folder + "/" + kTelemetryName);
+}
+
+// A recorded flight that holds one camera state, to tell two runs apart.
+QString writeFlight(const TestAppDir &dir, int cameraState)
+{
+    const QString path = dir.filePath(QString("flight-%1.csv").arg(cameraState));
+    kelto::test::writeFile(path, "CAMERA STATE\n" + QByteArray::number(cameraState) + "\n");
+    return path;
+}
+
+// The frames of the flight-data pipe, whole, across calls.
+struct FrameReader
+{
+    QLocalSocket &pipe;
+    QByteArray buffer;
+
+    // Reads until `count` frames with the camera state have arrived; false
+    // when they do not within the bound or a frame is malformed.
+    bool waitFor(int count, double cameraState)
+    {
+        int seen = 0;
+        QElapsedTimer timer;
+        timer.start();
+        while (seen < count && timer.elapsed() < kBoundMs) {
+            if (!QTest::qWaitFor([&] { return pipe.bytesAvailable() > 0; }, 200))
+                continue;
+            buffer += pipe.readAll();
+            while (seen < count && buffer.size() >= kFrame) {
+                if (!buffer.startsWith("TZQH") || qFromLittleEndian<qint32>(buffer.constData() + 4) != 384)
+                    return false;
+                if (qFromBigEndian<double>(buffer.constData() + 8 + 8 * kCameraStateIndex) == cameraState)
+                    ++seen;
+                buffer.remove(0, kFrame);
+            }
+        }
+        return seen >= count;
+    }
+};
+} // namespace
+
+class TestTelemetryEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_log;
+    kelto::test::StandInServer m_services;
+
+    QString log() { return QString::fromUtf8(kelto::test::readAll(m_log)); }
+
+    QString install(const TestAppDir &dir)
+    {
+        const QString build = kelto::test::buildAppDir();
+        const QString program = dir.filePath(QStringLiteral(KELTO_MAIN_PROGRAM_NAME));
+        bool ok = copyExecutable(QStringLiteral(KELTO_PROGRAM_UNDER_TEST), program)
+                  && copyExecutable(build + "/handler", dir.filePath("handler"))
+                  && copyExecutable(build + "/" + kTelemetryName, dir.filePath(kTelemetryName))
+                  && kelto::test::installTelemetryPlugins(dir.path());
+        for (const QFileInfo &lib : QDir(build).entryInfoList({"*.so", "*.so.*"}, QDir::Files))
+            ok = ok && QFile::copy(lib.absoluteFilePath(), dir.filePath(lib.fileName()));
+        m_log = dir.filePath("log/KELTOLUMRA.log");
+        return ok ? program : QString();
+    }
+
+    // Ends, by id, the hub and the telemetry processes left in its folder, on
+    // every return: a failed check returns early.
+    struct EndOnExit
+    {
+        QString folder;
+        QProcess *hub;
+        ~EndOnExit()
+        {
+            if (hub->state() != QProcess::NotRunning) {
+                hub->kill();
+                hub->waitForFinished(10000);
+            }
+            for (qint64 pid : telemetryIn(folder))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_services.listen());
+    }
+
+    void samplesReachThePipeAcrossASimulatorRestart()
+    {
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+        QProcess hub;
+        const EndOnExit endAll{dir.path(), &hub};
+        // Every service the hub would ask is the stand-in on 127.0.0.1.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KELTO_TEST_SERVICE_URL", m_services.baseUrl());
+        hub.setProcessEnvironment(environment);
+        hub.setWorkingDirectory(dir.path());
+        hub.start(program, QStringList());
+        QVERIFY(hub.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("启动成功！KeltoTelemetryProcess 正在运行"), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(telemetryIn(dir.path()).size(), 1, kBoundMs);
+        const qint64 telemetry = telemetryIn(dir.path()).first();
+        // The hub logs what the process writes: its plug-ins were loaded.
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("加载插件成功：StrovelTelemetryPlugin"), kBoundMs);
+
+        QLocalSocket pipe;
+        const QString address = kelto::platform::localPipeAddress(kelto::telemetry::kFlightDataPipeName);
+        QVERIFY(QTest::qWaitFor([&] {
+            pipe.connectToServer(address);
+            return pipe.waitForConnected(1000);
+        }, kBoundMs));
+
+        FrameReader frames{pipe, {}};
+        std::uint16_t port = 0;
+        {
+            SimStandIn simulator;
+            QVERIFY2(simulator.start(0, {"--replay", writeFlight(dir, 2)}),
+                     qPrintable(simulator.errorString()));
+            port = simulator.port();
+            QVERIFY(simulator.writeConfig(dir.path()));
+            QVERIFY(frames.waitFor(5, 2));
+            QVERIFY(simulator.stop()); // the quit message, then it ends
+        }
+        SimStandIn restarted;
+        QVERIFY2(restarted.start(port, {"--replay", writeFlight(dir, 3)}),
+                 qPrintable(restarted.errorString()));
+        QVERIFY(frames.waitFor(5, 3));
+
+        QVERIFY(::kill(static_cast<pid_t>(hub.processId()), SIGTERM) == 0);
+        QVERIFY(hub.waitForFinished(kBoundMs));
+        QCOMPARE(hub.exitStatus(), QProcess::NormalExit);
+        QTRY_VERIFY_WITH_TIMEOUT(!telemetryIn(dir.path()).contains(telemetry), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pipe.state(), QLocalSocket::UnconnectedState, kBoundMs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTelemetryEndToEnd)
+#include "tst_telemetryendtoend.moc"
