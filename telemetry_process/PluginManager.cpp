@@ -12,23 +12,6 @@ namespace {
 const char kPluginFolder[] = "telemetryPlugins";
 const char kPluginSuffix[] = ".so";
 
-// A plug-in is loaded only from a regular file that lies, with no symbolic
-// link on the way, inside the application directory: a link could bring in
-// code from anywhere. Empty when the file may be loaded, else why not.
-QString refuseToLoad(const QString &appDir, const QString &relativePath)
-{
-    const QFileInfo file(QDir(appDir).filePath(relativePath));
-    if (file.isSymLink())
-        return QStringLiteral("是符号链接，拒绝加载");
-    if (!file.exists())
-        return QStringLiteral("文件不存在");
-    if (!file.isFile())
-        return QStringLiteral("不是普通文件");
-    const QString root = QFileInfo(appDir).canonicalFilePath();
-    if (root.isEmpty() || file.canonicalFilePath() != root + QLatin1Char('/') + relativePath)
-        return QStringLiteral("路径含符号链接或不在程序目录内，拒绝加载");
-    return QString();
-}
 } // namespace
 
 PluginManager *PluginManager::instance()
@@ -60,10 +43,11 @@ bool PluginManager::loadPlugins()
     for (const QString &name : pluginNames()) {
         const QString fileName = pluginFileName(name);
         const QString path = QDir(folder).absoluteFilePath(fileName);
-        QString error = refuseToLoad(kelto::platform::applicationDirPath(),
-                                     QLatin1String(kPluginFolder) + QLatin1Char('/') + fileName);
+        // The folder is part of the program: only its own regular files run,
+        // never a link out of the application directory.
+        QString error;
         TelemetryPluginInterface *plugin = nullptr;
-        if (error.isEmpty()) {
+        if (kelto::platform::isRegularFileInside(path, kelto::platform::applicationDirPath(), &error)) {
             // The loader goes after each file; the library stays loaded.
             QPluginLoader loader(path);
             plugin = qobject_cast<TelemetryPluginInterface *>(loader.instance());

@@ -35,6 +35,14 @@ QStringList failure(const QString &plugin, const QString &reason)
     return {"❌ 插件加载失败：" + plugin + ".so", "  错误信息：" + reason};
 }
 
+// The two warnings of a refused file: its name, then the reason, which names
+// the refused path first.
+bool isRefusal(const QStringList &warnings, int at, const QString &plugin, const QString &reasonEnd)
+{
+    return warnings.size() > at + 1 && warnings.at(at) == failure(plugin, "").at(0)
+           && warnings.at(at + 1).startsWith(failure(plugin, "").at(1)) && warnings.at(at + 1).endsWith(reasonEnd);
+}
+
 QStringList warningsOf(const MessageLog &log)
 {
     QStringList out;
@@ -62,8 +70,11 @@ private slots:
         const MessageLog log;
         QVERIFY(!PluginManager::instance()->loadPlugins());
         QVERIFY(QFileInfo(dir.filePath("telemetryPlugins")).isDir());
-        QCOMPARE(warningsOf(log), failure(kOrvan, "文件不存在") + failure(kQuillet, "文件不存在")
-                                      + failure(kStrovel, "文件不存在"));
+        const QStringList warnings = warningsOf(log);
+        QCOMPARE(warnings.size(), 6);
+        QVERIFY(isRefusal(warnings, 0, kOrvan, "does not exist"));
+        QVERIFY(isRefusal(warnings, 2, kQuillet, "does not exist"));
+        QVERIFY(isRefusal(warnings, 4, kStrovel, "does not exist"));
         PluginManager::instance()->dispatchTelemetryData(sample(1)); // to nobody
         QVERIFY(!PluginManager::instance()->callPluginCommand(kOrvan, "reloadFFBConfig"));
     }
@@ -120,7 +131,7 @@ private slots:
         QCOMPARE(warnings.size(), 4);
         QCOMPARE(warnings.at(0), failure(kQuillet, "").at(0));
         QVERIFY(warnings.at(1).size() > failure(kQuillet, "").at(1).size()); // the loader's text
-        QCOMPARE(warnings.mid(2), failure(kStrovel, "是符号链接，拒绝加载"));
+        QVERIFY(isRefusal(warnings, 2, kStrovel, "is a symbolic link"));
     }
 
     void linkedFolderIsRefused()
@@ -133,7 +144,7 @@ private slots:
         const MessageLog log;
         QVERIFY(!PluginManager::instance()->loadPlugins());
         QCOMPARE(warningsOf(log).size(), 6);
-        QVERIFY(warningsOf(log).at(1).endsWith("路径含符号链接或不在程序目录内，拒绝加载"));
+        QVERIFY(isRefusal(warningsOf(log), 0, kOrvan, "is a symbolic link"));
     }
 };
 
