@@ -12,13 +12,31 @@ namespace {
 
 constexpr int kProbeTransferTimeoutMs = 3000;
 
+QStringList &defaultProbeOverride()
+{
+    static QStringList urls;
+    return urls;
+}
+
 } // namespace
+
+void NetworkChecker::setDefaultProbeUrlsForTesting(const QStringList &urls)
+{
+    defaultProbeOverride() = urls;
+}
+
+QStringList NetworkChecker::defaultProbeUrls()
+{
+    if (!defaultProbeOverride().isEmpty())
+        return defaultProbeOverride();
+    return QString::fromUtf8(kelto::build::kNetworkProbeUrls).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
 
 NetworkChecker::NetworkChecker(QObject *parent)
     : QObject(parent)
     , network(new QNetworkAccessManager(this))
     , timer(new QTimer(this))
-    , probeUrls(QString::fromUtf8(kelto::build::kNetworkProbeUrls).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    , probeUrls(defaultProbeUrls())
 {
     network->setTransferTimeout(kProbeTransferTimeoutMs);
     connect(timer, &QTimer::timeout, this, &NetworkChecker::checkNetwork);

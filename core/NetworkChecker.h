@@ -22,8 +22,10 @@ public:
     void start(int intervalMs); // the first sweep runs one period later
 
     bool isChecking() const { return checking; }
-    // Test seam: probe these addresses instead of the build's.
+    // Test seams: probe these addresses instead of the build's, in this
+    // checker, or in every checker created afterwards (empty: the build's).
     void setProbeUrlsForTesting(const QStringList &urls) { probeUrls = urls; }
+    static void setDefaultProbeUrlsForTesting(const QStringList &urls);
 
 signals:
     void signalNetworkChanged(bool online);
@@ -34,6 +36,7 @@ public slots:
 
 private:
     void probe(const QStringList &urls, int index);
+    static QStringList defaultProbeUrls();
 
     QNetworkAccessManager *network;
     QTimer *timer;

@@ -69,6 +69,20 @@ private slots:
         QCOMPARE(actual, emitted);
     }
 
+    // The program's test build points every checker it creates at the
+    // stand-in before any exists.
+    void defaultProbesReachEveryNewChecker()
+    {
+        NetworkChecker::setDefaultProbeUrlsForTesting({m_server.url("/p0")});
+        NetworkChecker checker;
+        NetworkChecker::setDefaultProbeUrlsForTesting({});
+        script('S');
+        checker.checkNetwork();
+        QTRY_VERIFY_WITH_TIMEOUT(!checker.isChecking(), 10000);
+        QCOMPARE(m_server.requests().size(), 1);
+        QCOMPARE(m_server.requests().at(0).path, QStringLiteral("/p0"));
+    }
+
     void tickDuringSweepIsDropped()
     {
         NetworkChecker checker;
