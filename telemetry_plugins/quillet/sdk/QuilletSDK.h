@@ -13,6 +13,8 @@
 // Every public record is declared with 1-byte packing: programs built against
 // this header rely on that layout.
 
+#include "telemetry_plugins/sdk/SdkTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,26 +24,9 @@
 
 namespace kelto::quillet {
 
-enum ErrorCode : int {
-    Ok = 0,
-    HidInitFailed = 1,
-    DeviceNotFound = 2,
-    InterfaceNumError = 3,
-    OpenFailed = 4,
-    ReadFailed = 5,
-    WriteFailed = 6,
-    SdkNotInit = 7,
-    DeviceNotConnected = 8,
-    ResponseTimeout = 9,
-    InvalidParam = 10,
-    FeatureNotPublic = 11,
-};
-
-enum ConnectType : int {
-    Disconnected = 0,
-    Normal = 1,
-    Boot = 2,
-};
+// The result and connection codes of every device SDK of the plug-ins.
+using ErrorCode = kelto::sdk::ErrorCode;
+using ConnectType = kelto::sdk::ConnectType;
 
 enum ReportType : int32_t {
     Input = 0,
@@ -110,7 +95,7 @@ class KELTO_QUILLET_SDK_EXPORT SDK
 {
 public:
     SDK();
-    // Shut an initialised SDK down first.
+    // Shuts an initialised SDK down first.
     ~SDK();
     SDK(const SDK &) = delete;
     SDK &operator=(const SDK &) = delete;
