@@ -1,0 +1,43 @@
+#include "telemetry_plugins/strovel/DeviceManager.h"
+
+#include "telemetry_plugins/frame/PluginFrame.h"
+#include "telemetry_plugins/strovel/Controllers.h"
+
+DeviceManager *DeviceManager::instance()
+{
+    static DeviceManager manager;
+    return &manager;
+}
+
+DeviceManager::DeviceManager()
+    : m_motorController(new TelemetryMotorController(this))
+    , m_screenController(new GameTelemetryController(this))
+{
+}
+
+DeviceManager::~DeviceManager()
+{
+    if (m_initialized)
+        m_sdk.shutdown();
+    delete m_screenController;
+    delete m_motorController;
+}
+
+void DeviceManager::init()
+{
+    kelto::telemetry::initSdkOnce(m_sdk, m_initialized);
+}
+
+int DeviceManager::executeTask(const DeviceTask &task)
+{
+    if (!m_initialized)
+        return kelto::telemetry::taskWithoutSdk();
+    switch (task.type) {
+    case MotorTask:
+        return m_sdk.setMotorInfo(task.motor[0], task.motor[1]);
+    case ScreenDataTask:
+        return m_sdk.setScreenDataInfo(task.screen);
+    default:
+        return kelto::telemetry::unknownTask();
+    }
+}

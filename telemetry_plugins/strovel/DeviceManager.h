@@ -1,0 +1,50 @@
+#pragma once
+
+// The yoke library's device manager: owns the yoke SDK and turns the
+// controllers' tasks into its sends. Created at first use, destroyed when the
+// library is unloaded. Main thread only (the SDK guards itself).
+
+#include "telemetry_plugins/strovel/sdk/StrovelSDK.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+class TelemetryMotorController;
+class GameTelemetryController;
+
+enum DeviceTaskType : int32_t {
+    MotorTask = 1,      // two motor levels
+    ScreenDataTask = 2, // the 80-byte screen record
+};
+
+struct DeviceTask
+{
+    int32_t type = 0; // a DeviceTaskType
+    uint8_t motor[2] = {0, 0};
+    kelto::strovel::ScreenRecordBytes screen{};
+};
+
+class DeviceManager : public QObject
+{
+    Q_OBJECT
+public:
+    static DeviceManager *instance();
+
+    // Starts the SDK's device search, once.
+    void init();
+    // The SDK's ErrorCode, or kTaskNotRun when uninitialised or for an unknown type.
+    int executeTask(const DeviceTask &task);
+
+    TelemetryMotorController *telemetryMotorController() const { return m_motorController; }
+    GameTelemetryController *gameTelemetryController() const { return m_screenController; }
+
+private:
+    DeviceManager();
+    ~DeviceManager() override;
+
+    kelto::strovel::SDK m_sdk;
+    bool m_initialized = false;
+    TelemetryMotorController *m_motorController;
+    GameTelemetryController *m_screenController;
+};
