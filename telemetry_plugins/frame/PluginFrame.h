@@ -44,12 +44,12 @@ bool runMotorCommand(const char *owner, MotorController &controller, const QStri
 {
     const QString who = QString::fromUtf8(owner);
     if (command != QLatin1String("reloadFFBConfig")) {
-        qWarning().noquote() << who + QStringLiteral("插件未知命令:") << command;
+        qWarning().noquote() << who + QStringLiteral("插件未知命令:") + command;
         return false;
     }
     qInfo().noquote() << who + QStringLiteral("插件收到重载FFB配置指令");
     const bool result = controller.reloadFFBConfig();
-    qInfo().noquote() << who + QStringLiteral("插件重载FFB配置结果:") << result;
+    qInfo().noquote() << who + QStringLiteral("插件重载FFB配置结果:") + (result ? QStringLiteral("true") : QStringLiteral("false"));
     return result;
 }
 
