@@ -135,7 +135,7 @@ private:
             const int sliceMs = static_cast<int>(std::min<int64_t>(timeoutMs - elapsedMs, ReadSliceMs));
             const int64_t sliceEnd = m_clock.deadlineAfterMs(sliceMs);
             buffer.fill(0);
-            const int n = m_link.readFrame(buffer.data(), buffer.size(), sliceMs);
+            const int n = m_link.readFrame(buffer.data(), buffer.size(), m_clock.readBlockMs(sliceMs));
             if (n > 0) {
                 if (acknowledges(buffer.data(), static_cast<std::size_t>(n), command))
                     return true;

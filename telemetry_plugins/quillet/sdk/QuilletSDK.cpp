@@ -27,7 +27,8 @@ void logError(const std::string &line)
 
 } // namespace
 
-struct SDK::Context final : FirmwareLink
+// A class nested in an exported one would be exported with it.
+struct __attribute__((visibility("hidden"))) SDK::Context final : FirmwareLink
 {
     sdk::HidChannel channel;
     std::atomic<int> connectType{sdk::Disconnected};

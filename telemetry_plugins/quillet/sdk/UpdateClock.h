@@ -22,6 +22,9 @@ public:
     // Ends the current sleep and every later one at once; reset() undoes it.
     virtual void interrupt() = 0;
     virtual void reset() = 0;
+    // How long a device read may block while the update waits `waitMs` for a
+    // reply; whatever is left of the wait is then slept on this clock.
+    virtual int readBlockMs(int waitMs) { return waitMs; }
 
     // Now plus the period; a deadline that would overflow is the largest time.
     int64_t deadlineAfterMs(int64_t periodMs);
