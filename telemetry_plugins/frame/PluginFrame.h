@@ -11,25 +11,45 @@
 
 namespace kelto::telemetry {
 
-// Starts the SDK unless it already runs; a failure leaves it stopped for good
-// (nothing calls it again).
+// The SDK a library's DeviceManager owns, with its initialised flag.
 template <typename Sdk>
-void initSdkOnce(Sdk &sdk, bool &initialized)
+class SdkOwner
 {
-    if (initialized)
-        return;
-    if (sdk.initialize() != sdk::Ok) {
-        qDebug().noquote() << "DeviceManager::init falied.";
-        return;
+public:
+    // Starts the SDK's device search unless it already runs; a failure leaves
+    // it stopped for good (nothing calls it again).
+    void init()
+    {
+        if (m_initialized)
+            return;
+        if (m_sdk.initialize() != sdk::Ok) {
+            qDebug().noquote() << "DeviceManager::init falied.";
+            return;
+        }
+        m_initialized = true;
     }
-    initialized = true;
-}
 
-inline int taskWithoutSdk()
-{
-    qWarning().noquote() << "DeviceManager not initialized!";
-    return kTaskNotRun;
-}
+protected:
+    SdkOwner() = default;
+    ~SdkOwner() { shutdownSdk(); }
+
+    void shutdownSdk()
+    {
+        if (m_initialized)
+            m_sdk.shutdown();
+        m_initialized = false;
+    }
+    // Whether a task may reach the SDK; logs when it may not.
+    bool acceptsTasks() const
+    {
+        if (!m_initialized)
+            qWarning().noquote() << "DeviceManager not initialized!";
+        return m_initialized;
+    }
+
+    Sdk m_sdk;
+    bool m_initialized = false;
+};
 
 inline int unknownTask()
 {

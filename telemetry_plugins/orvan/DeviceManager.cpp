@@ -1,6 +1,5 @@
 #include "telemetry_plugins/orvan/DeviceManager.h"
 
-#include "telemetry_plugins/frame/PluginFrame.h"
 #include "telemetry_plugins/orvan/Controllers.h"
 
 DeviceManager *DeviceManager::instance()
@@ -17,21 +16,15 @@ DeviceManager::DeviceManager()
 
 DeviceManager::~DeviceManager()
 {
-    if (m_initialized)
-        m_sdk.shutdown();
+    shutdownSdk();
     delete m_throttleController;
     delete m_joystickController;
 }
 
-void DeviceManager::init()
-{
-    kelto::telemetry::initSdkOnce(m_sdk, m_initialized);
-}
-
 int DeviceManager::executeTask(const DeviceTask &task)
 {
-    if (!m_initialized)
-        return kelto::telemetry::taskWithoutSdk();
+    if (!acceptsTasks())
+        return kelto::telemetry::kTaskNotRun;
     switch (task.type) {
     case JoystickMotorTask:
         return m_sdk.setJoystickMotorInfo(kelto::orvan::MotorInfo{task.level});

@@ -6,6 +6,8 @@
 
 #include "telemetry_plugins/orvan/sdk/OrvanSDK.h"
 
+#include "telemetry_plugins/frame/PluginFrame.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -24,13 +26,12 @@ struct DeviceTask
     uint8_t level = 0;
 };
 
-class DeviceManager : public QObject
+class DeviceManager : public QObject, public kelto::telemetry::SdkOwner<kelto::orvan::SDK>
 {
     Q_OBJECT
 public:
     static DeviceManager *instance();
 
-    void init();
     // The SDK's ErrorCode, or kTaskNotRun when uninitialised or for an unknown type.
     int executeTask(const DeviceTask &task);
 
@@ -41,8 +42,6 @@ private:
     DeviceManager();
     ~DeviceManager() override;
 
-    kelto::orvan::SDK m_sdk;
-    bool m_initialized = false;
     JoystickTelemetryMotorController *m_joystickController;
     ThrottleTelemetryMotorController *m_throttleController;
 };

@@ -1,6 +1,5 @@
 #include "telemetry_plugins/quillet/DeviceManager.h"
 
-#include "telemetry_plugins/frame/PluginFrame.h"
 #include "telemetry_plugins/quillet/TelemetryController.h"
 
 DeviceManager *DeviceManager::instance()
@@ -13,20 +12,14 @@ DeviceManager::DeviceManager() : m_controller(new TelemetryController(this)) {}
 
 DeviceManager::~DeviceManager()
 {
-    if (m_initialized)
-        m_sdk.shutdown();
+    shutdownSdk();
     delete m_controller;
-}
-
-void DeviceManager::init()
-{
-    kelto::telemetry::initSdkOnce(m_sdk, m_initialized);
 }
 
 int DeviceManager::executeTask(const DeviceTask &task)
 {
-    if (!m_initialized)
-        return kelto::telemetry::taskWithoutSdk();
+    if (!acceptsTasks())
+        return kelto::telemetry::kTaskNotRun;
     if (task.type != TelemetryTask)
         return kelto::telemetry::unknownTask();
     return m_sdk.setTelemetryInfo(kelto::quillet::TelemetryInfo{task.value, task.mode});

@@ -6,6 +6,8 @@
 
 #include "telemetry_plugins/quillet/sdk/QuilletSDK.h"
 
+#include "telemetry_plugins/frame/PluginFrame.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -23,13 +25,12 @@ struct DeviceTask
     uint8_t mode = 0;
 };
 
-class DeviceManager : public QObject
+class DeviceManager : public QObject, public kelto::telemetry::SdkOwner<kelto::quillet::SDK>
 {
     Q_OBJECT
 public:
     static DeviceManager *instance();
 
-    void init();
     // The SDK's ErrorCode, or kTaskNotRun when uninitialised or for an unknown type.
     int executeTask(const DeviceTask &task);
 
@@ -39,7 +40,5 @@ private:
     DeviceManager();
     ~DeviceManager() override;
 
-    kelto::quillet::SDK m_sdk;
-    bool m_initialized = false;
     TelemetryController *m_controller;
 };

@@ -1,6 +1,5 @@
 #include "telemetry_plugins/strovel/DeviceManager.h"
 
-#include "telemetry_plugins/frame/PluginFrame.h"
 #include "telemetry_plugins/strovel/Controllers.h"
 
 DeviceManager *DeviceManager::instance()
@@ -17,21 +16,15 @@ DeviceManager::DeviceManager()
 
 DeviceManager::~DeviceManager()
 {
-    if (m_initialized)
-        m_sdk.shutdown();
+    shutdownSdk();
     delete m_screenController;
     delete m_motorController;
 }
 
-void DeviceManager::init()
-{
-    kelto::telemetry::initSdkOnce(m_sdk, m_initialized);
-}
-
 int DeviceManager::executeTask(const DeviceTask &task)
 {
-    if (!m_initialized)
-        return kelto::telemetry::taskWithoutSdk();
+    if (!acceptsTasks())
+        return kelto::telemetry::kTaskNotRun;
     switch (task.type) {
     case MotorTask:
         return m_sdk.setMotorInfo(task.motor[0], task.motor[1]);

@@ -6,6 +6,8 @@
 
 #include "telemetry_plugins/strovel/sdk/StrovelSDK.h"
 
+#include "telemetry_plugins/frame/PluginFrame.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -25,14 +27,12 @@ struct DeviceTask
     kelto::strovel::ScreenRecordBytes screen{};
 };
 
-class DeviceManager : public QObject
+class DeviceManager : public QObject, public kelto::telemetry::SdkOwner<kelto::strovel::SDK>
 {
     Q_OBJECT
 public:
     static DeviceManager *instance();
 
-    // Starts the SDK's device search, once.
-    void init();
     // The SDK's ErrorCode, or kTaskNotRun when uninitialised or for an unknown type.
     int executeTask(const DeviceTask &task);
 
@@ -43,8 +43,6 @@ private:
     DeviceManager();
     ~DeviceManager() override;
 
-    kelto::strovel::SDK m_sdk;
-    bool m_initialized = false;
     TelemetryMotorController *m_motorController;
     GameTelemetryController *m_screenController;
 };

@@ -29,6 +29,15 @@ struct Set
         bus.pushInput(stick, kStick.primary, report(hexBytes, length));
         return QTest::qWaitFor([&] { return bus.pendingInput(stick, kStick.primary) == 0; });
     }
+    // A stick whose status reply reports the attached throttle (any other
+    // device is plugged before).
+    bool linkThrottle()
+    {
+        stick = bus.plug(kStick);
+        sdk.initialize();
+        return QTest::qWaitFor([&] { return sdk.stickConnectType() == orvan::StickNormal; })
+               && reply("24 FF FA 00 00 01 12 34") && sdk.stickConnectType() == orvan::ThrottleLinked;
+    }
     // Waits until the worker has passed over every handle at least once more.
     bool fullPass() { return reply("01") && reply("01"); }
     QStringList written(int device, int collection) const { return hexList(bus.writes(device, collection)); }
@@ -131,13 +140,9 @@ void TestOrvanSdk::linkedThrottleIsReadThroughTheStick()
 void TestOrvanSdk::detachedThrottleLeavesTheStick()
 {
     Set set;
-    set.stick = set.bus.plug(kStick);
     const int throttle = set.bus.plug(kThrottle);
-    set.sdk.initialize();
+    QVERIFY(set.linkThrottle());
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
-    QTRY_COMPARE(set.sdk.stickConnectType(), int(orvan::StickNormal));
-    QVERIFY(set.reply("24 FF FA 00 00 01 12 34"));
-    QCOMPARE(set.sdk.stickConnectType(), int(orvan::ThrottleLinked));
 
     QVERIFY(set.reply("24 FF FA 00 00 00 00 00"));
     QCOMPARE(set.sdk.stickConnectType(), int(orvan::StickNormal));
@@ -149,12 +154,9 @@ void TestOrvanSdk::detachedThrottleLeavesTheStick()
 void TestOrvanSdk::unplugLinkedStick()
 {
     Set set;
-    set.stick = set.bus.plug(kStick);
     const int throttle = set.bus.plug(kThrottle);
-    set.sdk.initialize();
+    QVERIFY(set.linkThrottle());
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
-    QTRY_COMPARE(set.sdk.stickConnectType(), int(orvan::StickNormal));
-    QVERIFY(set.reply("24 FF FA 00 00 01 12 34"));
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
     QCOMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
 

@@ -14,6 +14,24 @@ using kelto::platform::hid::OpenError;
 namespace sdk = kelto::sdk;
 using kelto::strovel::SDK;
 
+namespace {
+// A yoke on the bus and an SDK that looks for it.
+struct YokeOnBus
+{
+    InstalledFakeHidBus bus;
+    const FakeDeviceModel model = fakedevices::yoke();
+    const int unit = bus.plug(model);
+    SDK sdk;
+
+    ~YokeOnBus() { sdk.shutdown(); }
+    bool connect()
+    {
+        return sdk.initialize() == kelto::sdk::Ok
+               && QTest::qWaitFor([&] { return sdk.getConnectType() == kelto::sdk::Normal; });
+    }
+};
+} // namespace
+
 class TestStrovelSdk : public QObject
 {
     Q_OBJECT
@@ -114,70 +132,55 @@ void TestStrovelSdk::hidInitFailure()
 
 void TestStrovelSdk::unplugAndReplugUnderNewPath()
 {
-    InstalledFakeHidBus bus;
-    const auto model = fakedevices::yoke();
-    const int first = bus.plug(model);
-    SDK sdk;
-    QCOMPARE(sdk.initialize(), sdk::Ok);
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
-    QCOMPARE(sdk.setMotorInfo(5, 5), sdk::Ok);
+    YokeOnBus y;
+    QVERIFY(y.connect());
+    QCOMPARE(y.sdk.setMotorInfo(5, 5), sdk::Ok);
 
-    bus.unplug(first);
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Disconnected);
-    QCOMPARE(sdk.setMotorInfo(6, 6), sdk::DeviceNotConnected);
+    y.bus.unplug(y.unit);
+    QTRY_COMPARE(y.sdk.getConnectType(), sdk::Disconnected);
+    QCOMPARE(y.sdk.setMotorInfo(6, 6), sdk::DeviceNotConnected);
 
-    const int again = bus.plug(model);
-    QVERIFY(bus.path(again, model.primary) != bus.path(first, model.primary));
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
-    QCOMPARE(sdk.setMotorInfo(7, 7), sdk::Ok);
-    QCOMPARE(bus.openCount(first, model.primary), 1);
-    QCOMPARE(bus.writes(first, model.primary).size(), std::size_t(1));
-    QCOMPARE(hexList(bus.writes(again, model.primary)), QStringList{hex(report("67 E4 0C 07 07", 55))});
-    sdk.shutdown();
+    const int again = y.bus.plug(y.model);
+    QVERIFY(y.bus.path(again, y.model.primary) != y.bus.path(y.unit, y.model.primary));
+    QTRY_COMPARE(y.sdk.getConnectType(), sdk::Normal);
+    QCOMPARE(y.sdk.setMotorInfo(7, 7), sdk::Ok);
+    QCOMPARE(y.bus.openCount(y.unit, y.model.primary), 1);
+    QCOMPARE(y.bus.writes(y.unit, y.model.primary).size(), std::size_t(1));
+    QCOMPARE(hexList(y.bus.writes(again, y.model.primary)), QStringList{hex(report("67 E4 0C 07 07", 55))});
 }
 
 void TestStrovelSdk::unplugDuringAHungWrite()
 {
-    InstalledFakeHidBus bus;
-    const auto model = fakedevices::yoke();
-    const int unit = bus.plug(model);
-    SDK sdk;
-    sdk.initialize();
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
+    YokeOnBus y;
+    QVERIFY(y.connect());
 
-    // The unit stops taking reports: the send gives up after the bound, and
+    // The y.unit stops taking reports: the send gives up after the bound, and
     // the next one fails at once instead of queueing behind it.
-    bus.holdWrites(unit, model.primary, true);
-    QCOMPARE(sdk.setMotorInfo(1, 1), sdk::WriteFailed);
-    QCOMPARE(bus.blockedWrites(unit, model.primary), 1);
-    QCOMPARE(sdk.setMotorInfo(2, 2), sdk::WriteFailed);
+    y.bus.holdWrites(y.unit, y.model.primary, true);
+    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::WriteFailed);
+    QCOMPARE(y.bus.blockedWrites(y.unit, y.model.primary), 1);
+    QCOMPARE(y.sdk.setMotorInfo(2, 2), sdk::WriteFailed);
 
-    bus.unplug(unit);
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Disconnected);
-    QTRY_COMPARE(bus.blockedWrites(unit, model.primary), 0);
-    const int again = bus.plug(model);
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
-    QCOMPARE(sdk.setMotorInfo(3, 3), sdk::Ok);
-    QCOMPARE(bus.writes(again, model.primary).size(), std::size_t(1));
-    QVERIFY(bus.writes(unit, model.primary).empty());
-    sdk.shutdown();
+    y.bus.unplug(y.unit);
+    QTRY_COMPARE(y.sdk.getConnectType(), sdk::Disconnected);
+    QTRY_COMPARE(y.bus.blockedWrites(y.unit, y.model.primary), 0);
+    const int again = y.bus.plug(y.model);
+    QTRY_COMPARE(y.sdk.getConnectType(), sdk::Normal);
+    QCOMPARE(y.sdk.setMotorInfo(3, 3), sdk::Ok);
+    QCOMPARE(y.bus.writes(again, y.model.primary).size(), std::size_t(1));
+    QVERIFY(y.bus.writes(y.unit, y.model.primary).empty());
 }
 
 void TestStrovelSdk::failedWriteKeepsTheConnection()
 {
-    InstalledFakeHidBus bus;
-    const auto model = fakedevices::yoke();
-    const int unit = bus.plug(model);
-    SDK sdk;
-    sdk.initialize();
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
-    bus.setWriteFails(unit, model.primary, true);
-    QCOMPARE(sdk.setMotorInfo(1, 1), sdk::WriteFailed);
-    QCOMPARE(sdk.getConnectType(), sdk::Normal);
-    bus.setWriteFails(unit, model.primary, false);
-    QCOMPARE(sdk.setMotorInfo(1, 1), sdk::Ok);
-    QCOMPARE(bus.openCount(unit, model.primary), 1);
-    sdk.shutdown();
+    YokeOnBus y;
+    QVERIFY(y.connect());
+    y.bus.setWriteFails(y.unit, y.model.primary, true);
+    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::WriteFailed);
+    QCOMPARE(y.sdk.getConnectType(), sdk::Normal);
+    y.bus.setWriteFails(y.unit, y.model.primary, false);
+    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::Ok);
+    QCOMPARE(y.bus.openCount(y.unit, y.model.primary), 1);
 }
 
 void TestStrovelSdk::deviceTable_data()
@@ -270,28 +273,19 @@ void TestStrovelSdk::permissionDeniedIsLoggedOncePerPath()
 
 void TestStrovelSdk::motorReport()
 {
-    InstalledFakeHidBus bus;
-    const auto model = fakedevices::yoke();
-    const int unit = bus.plug(model);
-    SDK sdk;
-    sdk.initialize();
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
-    QCOMPARE(sdk.setMotorInfo(255, 0), sdk::Ok);
-    QCOMPARE(hexList(bus.writes(unit, model.primary)), QStringList{hex(report("67 E4 0C FF 00", 55))});
-    sdk.shutdown();
+    YokeOnBus y;
+    QVERIFY(y.connect());
+    QCOMPARE(y.sdk.setMotorInfo(255, 0), sdk::Ok);
+    QCOMPARE(hexList(y.bus.writes(y.unit, y.model.primary)), QStringList{hex(report("67 E4 0C FF 00", 55))});
 }
 
 void TestStrovelSdk::screenReports()
 {
-    InstalledFakeHidBus bus;
-    const auto model = fakedevices::yoke();
-    const int unit = bus.plug(model);
-    SDK sdk;
-    sdk.initialize();
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
+    YokeOnBus y;
+    QVERIFY(y.connect());
     kelto::strovel::ScreenRecordBytes record;
     std::iota(record.begin(), record.end(), uint8_t(1)); // bytes 1..80
-    QCOMPARE(sdk.setScreenDataInfo(record), sdk::Ok);
+    QCOMPARE(y.sdk.setScreenDataInfo(record), sdk::Ok);
 
     Bytes part0 = report("67 E4 17 02 00", 55);
     Bytes part1 = report("67 E4 17 02 01", 55);
@@ -299,22 +293,16 @@ void TestStrovelSdk::screenReports()
         part0[5 + i] = uint8_t(1 + i);
     for (int i = 0; i < 30; ++i)
         part1[5 + i] = uint8_t(51 + i); // bytes 35..54 stay zero
-    QCOMPARE(hexList(bus.writes(unit, model.primary)), (QStringList{hex(part0), hex(part1)}));
-    sdk.shutdown();
+    QCOMPARE(hexList(y.bus.writes(y.unit, y.model.primary)), (QStringList{hex(part0), hex(part1)}));
 }
 
 void TestStrovelSdk::screenStopsAfterFailedFirstReport()
 {
-    InstalledFakeHidBus bus;
-    const auto model = fakedevices::yoke();
-    const int unit = bus.plug(model);
-    SDK sdk;
-    sdk.initialize();
-    QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
-    bus.failNextWrites(unit, model.primary, 1); // a second report would be taken
-    QCOMPARE(sdk.setScreenDataInfo({}), sdk::WriteFailed);
-    QVERIFY(bus.writes(unit, model.primary).empty());
-    sdk.shutdown();
+    YokeOnBus y;
+    QVERIFY(y.connect());
+    y.bus.failNextWrites(y.unit, y.model.primary, 1); // a second report would be taken
+    QCOMPARE(y.sdk.setScreenDataInfo({}), sdk::WriteFailed);
+    QVERIFY(y.bus.writes(y.unit, y.model.primary).empty());
 }
 
 QTEST_GUILESS_MAIN(TestStrovelSdk)
