@@ -96,28 +96,25 @@ private:
         return !stopped(0);
     }
 
-    // Up to SearchTries times, a pause and a search; false when stopped or not found.
-    bool search(bool application, bool &found)
+    // Up to SearchTries times a pause and a search for the boot loader or
+    // the application; a miss is logged and reported here.
+    bool find(bool application, int stopPercent, const char *missingLine)
     {
-        found = false;
-        for (int attempt = 0; attempt < SearchTries && !found; ++attempt) {
+        for (int attempt = 0; attempt < SearchTries; ++attempt) {
             m_clock.sleepMs(SearchIntervalMs);
-            if (stopped(0))
+            if (stopped(stopPercent))
                 return false;
-            found = application ? m_link.openApplication() : m_link.openBootLoader();
+            if (application ? m_link.openApplication() : m_link.openBootLoader())
+                return true;
         }
-        return true;
+        err(missingLine);
+        return fail(0);
     }
 
     bool findBoot()
     {
-        bool found = false;
-        if (!search(false, found))
+        if (!find(false, 0, "[步骤1] 未找到BOOT设备"))
             return false;
-        if (!found) {
-            err("[步骤1] 未找到BOOT设备");
-            return fail(0);
-        }
         out("[步骤1] 成功进入BOOT模式");
         return true;
     }
@@ -218,15 +215,8 @@ private:
         m_clock.sleepMs(StartSettleMs);
         m_link.closeHandle();
         m_clock.sleepMs(RestartSettleMs);
-        if (stopped(donePercent))
+        if (stopped(donePercent) || !find(true, donePercent, "[步骤4] 未找到NORMAL设备"))
             return false;
-        bool found = false;
-        if (!search(true, found))
-            return false;
-        if (!found) {
-            err("[步骤4] 未找到NORMAL设备");
-            return fail(0);
-        }
         out("[步骤4] 成功进入NORMAL模式");
         out("[步骤5] 整体升级完成！");
         report(100, 1);

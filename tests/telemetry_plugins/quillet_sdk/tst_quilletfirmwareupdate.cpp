@@ -59,6 +59,36 @@ bool inOrder(const QStringList &lines, const QStringList &wanted)
     return at == wanted.size();
 }
 
+// A wheel on the bus and an SDK connected to it, with standard output and
+// error captured and every update call recorded.
+struct Rig
+{
+    FakeTrimWheel wheel;
+    StreamCapture out{std::cout};
+    StreamCapture err{std::cerr};
+    SDK sdk;
+    UpdateRecorder recorder;
+    // Called on the worker thread before each update call is recorded.
+    std::function<void(int percent, int status)> duringUpdate;
+
+    Rig(FakeHidBus &bus, const FakeTrimWheel::Script &script, bool inBootLoader = false) : wheel(bus, script)
+    {
+        inBootLoader ? wheel.plugBootLoader() : wheel.plugApplication();
+        sdk.setUpdateCallback([this](int percent, int status) {
+            if (duringUpdate)
+                duringUpdate(percent, status);
+            recorder.record(percent, status);
+        });
+    }
+    // Check QTest::currentTestFailed() after it.
+    void start()
+    {
+        QCOMPARE(sdk.initialize(), ErrorCode::Ok);
+        const ConnectType expected = wheel.inBootLoader() ? ConnectType::Boot : ConnectType::Normal;
+        QTRY_COMPARE(sdk.getConnectType(), expected);
+    }
+};
+
 } // namespace
 
 class TestQuilletFirmwareUpdate : public QObject
@@ -103,25 +133,19 @@ private slots:
         QFETCH(FakeTrimWheel::Script, script);
         QFETCH(bool, startInBootLoader);
         QFETCH(bool, exactLines);
-        FakeTrimWheel wheel(*m_bus, script);
-        startInBootLoader ? wheel.plugBootLoader() : wheel.plugApplication();
-
-        StreamCapture out(std::cout);
-        StreamCapture err(std::cerr);
-        SDK sdk;
-        UpdateRecorder recorder;
+        Rig rig(*m_bus, script, startInBootLoader);
+        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
         std::atomic<int> sendDuringUpdate{-1};
         std::atomic<int> secondRequest{-1};
-        sdk.setUpdateCallback([&](int percent, int status) {
+        duringUpdate = [&](int percent, int status) {
             if (percent > 0 && status == 0 && sendDuringUpdate < 0) {
                 sendDuringUpdate = sdk.setTelemetryInfo({1000, 0});
                 secondRequest = sdk.setFirmwareUpdateInfo(image(2));
             }
-            recorder.record(percent, status);
-        });
-        QCOMPARE(sdk.initialize(), ErrorCode::Ok);
-        const ConnectType before = startInBootLoader ? ConnectType::Boot : ConnectType::Normal;
-        QTRY_COMPARE(sdk.getConnectType(), before);
+        };
+        rig.start();
+        if (QTest::currentTestFailed())
+            return;
 
         const FirmwareUpdateInfo firmware = image(9, 70);
         QCOMPARE(sdk.setFirmwareUpdateInfo(firmware), ErrorCode::Ok);
@@ -193,16 +217,11 @@ private slots:
         QFETCH(int, timeouts);
         QFETCH(QList<UpdateCall>, expectedCalls);
         QFETCH(ConnectType, connectAfter);
-        FakeTrimWheel wheel(*m_bus, script);
-        wheel.plugApplication();
-
-        StreamCapture out(std::cout);
-        StreamCapture err(std::cerr);
-        SDK sdk;
-        UpdateRecorder recorder;
-        sdk.setUpdateCallback([&](int percent, int status) { recorder.record(percent, status); });
-        QCOMPARE(sdk.initialize(), ErrorCode::Ok);
-        QTRY_COMPARE(sdk.getConnectType(), ConnectType::Normal);
+        Rig rig(*m_bus, script);
+        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
+        rig.start();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(sdk.setFirmwareUpdateInfo(image(3)), ErrorCode::Ok);
         QTRY_VERIFY(recorder.ended());
         QCOMPARE(recorder.calls(), expectedCalls);
@@ -235,14 +254,11 @@ private slots:
     {
         QFETCH(int, packets);
         QFETCH(int, length);
-        FakeTrimWheel wheel(*m_bus);
-        wheel.plugApplication();
-        StreamCapture err(std::cerr);
-        SDK sdk;
-        UpdateRecorder recorder;
-        sdk.setUpdateCallback([&](int percent, int status) { recorder.record(percent, status); });
-        QCOMPARE(sdk.initialize(), ErrorCode::Ok);
-        QTRY_COMPARE(sdk.getConnectType(), ConnectType::Normal);
+        Rig rig(*m_bus, FakeTrimWheel::Script());
+        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
+        rig.start();
+        if (QTest::currentTestFailed())
+            return;
 
         QCOMPARE(sdk.setFirmwareUpdateInfo(image(packets, length)), ErrorCode::InvalidParam);
         // Shutting down drops a request that never ran with a (0, -1): no call
@@ -261,14 +277,11 @@ private slots:
         setUpdateClockFactoryForTesting(nullptr);
         FakeTrimWheel::Script noBoot;
         noBoot.bootLoaderAppears = false;
-        FakeTrimWheel wheel(*m_bus, noBoot);
-        wheel.plugApplication();
-        StreamCapture err(std::cerr);
-        SDK sdk;
-        UpdateRecorder recorder;
-        sdk.setUpdateCallback([&](int percent, int status) { recorder.record(percent, status); });
-        QCOMPARE(sdk.initialize(), ErrorCode::Ok);
-        QTRY_COMPARE(sdk.getConnectType(), ConnectType::Normal);
+        Rig rig(*m_bus, noBoot);
+        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
+        rig.start();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(sdk.setFirmwareUpdateInfo(image(1)), ErrorCode::Ok);
         QTRY_COMPARE(recorder.calls(), calls({0, 0}));
 
