@@ -134,6 +134,21 @@ private slots:
         QCOMPARE(rig.sent, (QList<int>{26, 51, 102, 153}));
     }
 
+    // An effect that loses to a higher one still runs on its own clock: a
+    // touchdown 200 ms before a crash pulse ends shows its last 300 ms.
+    void lowerEffectsKeepTheirTiming()
+    {
+        MixerRig rig(Form::Yoke, kTellApartScene);
+        MSFSTelemetryData data = cruise();
+        data.airspeedTrue = 100;
+        rig.run(data, 1);
+        rig.sent.clear();
+        data.airspeedTrue = 20;
+        QCOMPARE(rig.run(data, 50), repeated(153, 50)); // crash, 0 .. 784 ms of 1000
+        data.gearIsOnGround = 1;                         // touchdown at 800 ms, 500 ms long
+        QCOMPARE(rig.run(data, 40), repeated(153, 13) << repeated(102, 19) << 0);
+    }
+
     void scaleIsClamped_data()
     {
         QTest::addColumn<QByteArray>("scene");
