@@ -17,21 +17,15 @@ float CrashEffect::evaluate(const MSFSTelemetryData &data)
         return 0.0f;
     }
     if (m_paused) {
-        // Freeze a running pulse once (see TouchdownEffect).
-        if (m_remaining == 0 && now < m_pulseEnd)
-            m_remaining = m_pulseEnd - now;
+        m_pulse.freeze(now);
         return 0.0f;
     }
-    if (m_remaining > 0) {
-        m_pulseEnd = now + m_remaining;
-        m_remaining = 0;
-    }
-    if (now >= m_pulseEnd && m_previousAirspeedTrue > barberPole * m_params.speed1
-        && airspeed < barberPole * m_params.speed2)
-        m_pulseEnd = now + m_params.duration;
+    m_pulse.resume(now);
+    if (m_previousAirspeedTrue > barberPole * m_params.speed1 && airspeed < barberPole * m_params.speed2)
+        m_pulse.startIfIdle(now, m_params.duration);
     m_previousAirspeedTrue = airspeed;
 
-    if (now < m_pulseEnd) {
+    if (m_pulse.running(now)) {
         m_active = true;
         return clampLevel(m_params.motor);
     }
@@ -43,6 +37,5 @@ void CrashEffect::reset()
     m_active = false;
     m_paused = false;
     m_previousAirspeedTrue = 0.0f;
-    m_pulseEnd = 0;
-    m_remaining = 0;
+    m_pulse.clear();
 }

@@ -4,6 +4,7 @@
 // the next (from above speed1 to below speed2 of the barber-pole speed).
 
 #include "telemetry_plugins/shared/EffectClock.h"
+#include "telemetry_plugins/shared/EffectPulse.h"
 #include "telemetry_plugins/shared/FFBScene.h"
 #include "telemetry_plugins/shared/TelemetryMotorEffect.h"
 
@@ -26,6 +27,5 @@ private:
     const kelto::telemetry::EffectClock *m_clock;
     kelto::telemetry::CrashParams m_params;
     float m_previousAirspeedTrue = 0.0f;
-    qint64 m_pulseEnd = 0;  // ms
-    qint64 m_remaining = 0; // ms of a pulse frozen by a pause
+    kelto::telemetry::EffectPulse m_pulse;
 };

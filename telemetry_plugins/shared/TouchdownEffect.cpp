@@ -6,28 +6,23 @@ float TouchdownEffect::evaluate(const MSFSTelemetryData &data)
     m_active = false;
     if (!m_params.enabled) {
         m_lastGearOnGround = gearOnGround;
-        m_pulseEnd = 0;
-        m_remaining = 0;
+        m_pulse.clear();
         return 0.0f;
     }
 
     const qint64 now = m_clock->nowMs();
     if (m_paused) {
-        // Freeze a running pulse once; later paused samples leave what is
-        // left of it alone, so it resumes with all of it.
-        if (m_remaining == 0 && now < m_pulseEnd)
-            m_remaining = m_pulseEnd - now;
+        // The gear's last state stays too: a touchdown while paused gives
+        // its bump when the camera is back.
+        m_pulse.freeze(now);
         return 0.0f;
     }
-    if (m_remaining > 0) {
-        m_pulseEnd = now + m_remaining;
-        m_remaining = 0;
-    }
-    if (now >= m_pulseEnd && gearOnGround && !m_lastGearOnGround)
-        m_pulseEnd = now + m_params.duration;
+    m_pulse.resume(now);
+    if (gearOnGround && !m_lastGearOnGround)
+        m_pulse.startIfIdle(now, m_params.duration);
     m_lastGearOnGround = gearOnGround;
 
-    if (now < m_pulseEnd) {
+    if (m_pulse.running(now)) {
         m_active = true;
         return clampLevel(m_params.motor);
     }
@@ -39,6 +34,5 @@ void TouchdownEffect::reset()
     m_active = false;
     m_paused = false;
     m_lastGearOnGround = true;
-    m_pulseEnd = 0;
-    m_remaining = 0;
+    m_pulse.clear();
 }

@@ -3,6 +3,7 @@
 // A bump of fixed length when the gear touches the ground.
 
 #include "telemetry_plugins/shared/EffectClock.h"
+#include "telemetry_plugins/shared/EffectPulse.h"
 #include "telemetry_plugins/shared/FFBScene.h"
 #include "telemetry_plugins/shared/TelemetryMotorEffect.h"
 
@@ -27,6 +28,5 @@ private:
     const kelto::telemetry::EffectClock *m_clock;
     kelto::telemetry::TouchdownParams m_params;
     bool m_lastGearOnGround = true;
-    qint64 m_pulseEnd = 0;  // ms
-    qint64 m_remaining = 0; // ms of a pulse frozen by a pause
+    kelto::telemetry::EffectPulse m_pulse;
 };

@@ -121,6 +121,18 @@ struct MixerRig
 
     TestAppDir appDir;
     bool sceneWritten;
+    // Flies one sample at a third of the barber-pole speed (recorded, not
+    // kept in sent) and returns the sample that falls below a tenth of it:
+    // the crash that the next run of it sets off.
+    MSFSTelemetryData beforeCrash(MSFSTelemetryData data = cruise())
+    {
+        data.airspeedTrue = 100;
+        run(data, 1);
+        sent.clear();
+        data.airspeedTrue = 20;
+        return data;
+    }
+
     ManualClock clock;
     QList<int> sent;
     QList<int> secondMotor;

@@ -192,11 +192,7 @@ private slots:
     void reloadKeepsRunningPulses()
     {
         MixerRig rig;
-        MSFSTelemetryData data = cruise();
-        data.airspeedTrue = 100;
-        rig.run(data, 1);
-        rig.sent.clear();
-        data.airspeedTrue = 20;
+        const MSFSTelemetryData data = rig.beforeCrash();
         rig.run(data, 25); // 0 .. 384 ms of 1000
 
         QVERIFY(writeScene(rig.appDir, sceneFileOf(Form::Yoke), R"({"crash": {"motor": 0.5, "duration": 5000}})"));

@@ -98,14 +98,9 @@ private slots:
     void resetCameraSendsSilenceEveryTime()
     {
         MixerRig rig;
-        MSFSTelemetryData low = cruise();
-        low.airspeedTrue = 100;
-        rig.run(low, 1);
-        MSFSTelemetryData collapse = low;
-        collapse.airspeedTrue = 20;
+        const MSFSTelemetryData collapse = rig.beforeCrash();
         MSFSTelemetryData reset = collapse;
         reset.cameraState = 30.6; // rounds to 31
-        rig.sent.clear();
 
         QCOMPARE(rig.run(collapse, 2), repeated(255, 2));
         QCOMPARE(rig.run(reset, 3), repeated(0, 3));
@@ -139,11 +134,7 @@ private slots:
     void lowerEffectsKeepTheirTiming()
     {
         MixerRig rig(Form::Yoke, kTellApartScene);
-        MSFSTelemetryData data = cruise();
-        data.airspeedTrue = 100;
-        rig.run(data, 1);
-        rig.sent.clear();
-        data.airspeedTrue = 20;
+        MSFSTelemetryData data = rig.beforeCrash();
         QCOMPARE(rig.run(data, 50), repeated(153, 50)); // crash, 0 .. 784 ms of 1000
         data.gearIsOnGround = 1;                         // touchdown at 800 ms, 500 ms long
         QCOMPARE(rig.run(data, 40), repeated(153, 13) << repeated(102, 19) << 0);
@@ -174,22 +165,15 @@ private slots:
     void crashPulse()
     {
         MixerRig rig;
-        MSFSTelemetryData data = cruise();
-        data.airspeedTrue = 100;
-        rig.run(data, 1);
-        rig.sent.clear();
-        data.airspeedTrue = 20;
+        MSFSTelemetryData data = rig.beforeCrash();
         // 1000 ms at full power: samples at 0 .. 992 ms, then silence once.
         QCOMPARE(rig.run(data, 70), repeated(255, 63) << 0);
 
         // Without a barber-pole speed the same collapse does nothing.
         MixerRig unreported;
-        data.airspeedBarberPole = 0;
-        data.airspeedTrue = 100;
-        unreported.run(data, 1);
-        unreported.sent.clear();
-        data.airspeedTrue = 20;
-        QCOMPARE(unreported.run(data, 3), QList<int>{});
+        MSFSTelemetryData noBarberPole = cruise();
+        noBarberPole.airspeedBarberPole = 0;
+        QCOMPARE(unreported.run(unreported.beforeCrash(noBarberPole), 3), QList<int>{});
     }
 
     void pausedPulseResumesWithItsRemainder_data()
