@@ -103,10 +103,12 @@ public:
     SDK &operator=(SDK &&) = delete;
 
     // Starts the detection and worker threads; Ok when already initialised,
-    // HidInitFailed (nothing started) when the HID layer cannot start.
+    // HidInitFailed (nothing started) when the HID layer cannot start,
+    // SdkNotInit when a thread cannot be started.
     ErrorCode initialize();
     // Stops both threads and closes the wheel. A running firmware update is
-    // ended at its next step. Never call it from a callback.
+    // ended at its next step and a requested one dropped, both reporting
+    // (percent, -1). Never call it from a callback.
     void shutdown();
 
     ConnectType getConnectType() const;
@@ -126,7 +128,8 @@ public:
     ErrorCode setTelemetryInfo(const TelemetryInfo &info);
 
     // Requests a firmware update, run in the background. Ok when accepted;
-    // InvalidParam for an image that cannot be sent (nothing is touched);
+    // InvalidParam for an image that cannot be sent: no packets, a packet
+    // under 60 bytes, more than 65534 packets (nothing is touched);
     // DeviceNotConnected while another update is requested or running.
     ErrorCode setFirmwareUpdateInfo(const FirmwareUpdateInfo &info);
 
