@@ -23,10 +23,12 @@ struct Set
 
     ~Set() { sdk.shutdown(); }
 
-    // Lets the worker take one frame from the stick and act on it.
+    // Lets the worker take one frame from the stick and act on it: once the
+    // input report queued behind it is taken too, the worker is done with it.
     bool reply(const char *hexBytes, std::size_t length = 55)
     {
         bus.pushInput(stick, kStick.primary, report(hexBytes, length));
+        bus.pushInput(stick, kStick.primary, report("01", 8));
         return QTest::qWaitFor([&] { return bus.pendingInput(stick, kStick.primary) == 0; });
     }
     // A stick whose status reply reports the attached throttle (any other
@@ -163,7 +165,9 @@ void TestOrvanSdk::unplugLinkedStick()
     set.bus.unplug(set.stick);
     QTRY_COMPARE(set.sdk.stickConnectType(), int(orvan::StickDisconnected));
     QCOMPARE(set.sdk.setJoystickMotorInfo({1}), sdk::DeviceNotConnected);
-    // The throttle's own connection was idle while linked; it is back in use.
+    // The throttle's own connection was idle while linked; it is back in use
+    // (after a new search if the stick's throttle interface failed first).
+    QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
     QCOMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
 }
