@@ -158,7 +158,7 @@ void TestStrovelSdk::unplugDuringAHungWrite()
     // the next one fails at once instead of queueing behind it.
     y.bus.holdWrites(y.unit, y.model.primary, true);
     QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::WriteFailed);
-    QCOMPARE(y.bus.blockedWrites(y.unit, y.model.primary), 1);
+    QTRY_COMPARE(y.bus.blockedWrites(y.unit, y.model.primary), 1);
     QCOMPARE(y.sdk.setMotorInfo(2, 2), sdk::WriteFailed);
 
     y.bus.unplug(y.unit);
