@@ -4,10 +4,17 @@
 // protocol; recording plug-ins are loaded; a reader drains the pipe in a
 // thread of its own. The floor is a bare loop that only copies a frame's
 // 392 bytes into a local socket.
+//
+// Then the same road with the three real plug-ins on the fake HID bus, in a
+// process of its own (the host's plug-in list is process-wide): a flight
+// through every vibration scene, from a sample's arrival to the last HID
+// report its plug-ins wrote.
 #include "tests/telemetry_process/plugins/FixtureTelemetryPlugins.h"
 #include "tests/tools/SimStandIn.h"
 #include "bench/BenchTable.h"
 #include "tests/telemetry_process/plugins/TelemetryRecorder.h"
+#include "tests/fixtures/hid/FakeHidBus.h"
+#include "tests/telemetry_plugins/effects/SceneFlight.h"
 #include "platform/AppPaths.h"
 #include "platform/LocalPipe.h"
 #include "platform/ProcessControl.h"
@@ -18,9 +25,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -143,6 +154,128 @@ std::vector<std::int64_t> measureFloor(int iterations)
     }
     return out;
 }
+
+// The real plug-ins' road, run by a copy of this program in an application
+// directory of its own (--real-plugins), so that the plug-ins, which find
+// their scene files beside the executable, see the same folder as the host:
+// the time from each sample's arrival to the last HID write made while the
+// plug-ins had it, one figure in nanoseconds per line on standard output.
+// With --no-devices nothing is plugged: the figure is then the plug-ins'
+// own cost up to the last one's return.
+std::atomic<std::int64_t> g_lastHidWrite{0};
+
+int runRealPlugins(int samples, const QString &rate, bool devices)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    registerTelemetryMetaTypes();
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    const QString replay = appDir.filePath("scenes.csv");
+    if (!kelto::test::writeReplay(replay, kelto::test::everyScene(qMax(1, rate.toInt() / 2)))) {
+        err << "cannot write the flight\n";
+        return 1;
+    }
+
+    // Kept to the end of the process: the plug-ins' SDKs shut down when their
+    // libraries go, after main.
+    auto *bus = new kelto::test::InstalledFakeHidBus;
+    std::vector<std::pair<int, int>> opened; // device, collection the SDK opens
+    const auto models = {kelto::test::fakedevices::yoke(), kelto::test::fakedevices::stick(),
+                         kelto::test::fakedevices::throttle(), kelto::test::fakedevices::trimWheel()};
+    for (const auto &model : devices ? models : std::initializer_list<kelto::test::FakeDeviceModel>{}) {
+        const int id = bus->plug(model);
+        bus->setWriteHandler(id, [](int, int, const kelto::test::Bytes &) {
+            g_lastHidWrite.store(nowNs(), std::memory_order_relaxed);
+        });
+        opened.emplace_back(id, model.primary);
+    }
+
+    Timeline timeline(samples);
+    g_timeline = &timeline;
+    MSFSClient::setSampleArrivalProbe(&onArrival);
+    TelemetryProcess process;
+    process.start();
+    QElapsedTimer bound;
+    bound.start();
+    auto allOpen = [&] {
+        for (const auto &[device, collection] : opened) {
+            if (bus->openCount(device, collection) == 0)
+                return false;
+        }
+        return true;
+    };
+    while (!allOpen() && bound.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!allOpen()) {
+        err << "the plug-ins did not open every fake device\n";
+        return 1;
+    }
+    // Connected after the plug-ins: runs once they all had the sample.
+    QObject::connect(process.telemetryManager(), &TelemetryManager::signalTelemetryDataUpdated,
+                     QCoreApplication::instance(), [&timeline, devices] {
+                         if (timeline.plugged < int(timeline.lastPlugin.size()))
+                             timeline.lastPlugin[timeline.plugged++] =
+                                 devices ? g_lastHidWrite.load(std::memory_order_relaxed) : nowNs();
+                     }, Qt::DirectConnection);
+    Drain reader(kelto::platform::localPipeAddress(kelto::telemetry::kFlightDataPipeName));
+
+    kelto::test::SimStandIn simulator;
+    if (!simulator.start(0, {"--rate", rate, "--frames", QString::number(samples), "--replay", replay})
+        || !simulator.writeConfig(appDir.path())) {
+        err << "the stand-in simulator did not start: " << simulator.errorString() << "\n";
+        return 1;
+    }
+    bound.restart();
+    const qint64 boundMs = 60000 + qint64(samples) * 1000 / qMax(1, rate.toInt()) * 2;
+    while (timeline.plugged < samples && bound.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    simulator.stop();
+    MSFSClient::setSampleArrivalProbe(nullptr);
+    process.telemetryManager()->destroyClient();
+
+    const int count = qMin(timeline.plugged, qMin(timeline.arrived.load(std::memory_order_acquire), samples));
+    for (std::int64_t ns : differences(timeline.arrival, timeline.lastPlugin, count))
+        out << ns << "\n";
+    out.flush();
+    return count == samples ? 0 : 1;
+}
+
+// Lays out an application directory (this program, the HID library, the
+// real plug-ins), runs runRealPlugins there and reads its figures.
+std::vector<std::int64_t> measureRealPlugins(const QStringList &arguments, QTextStream &err)
+{
+    QTemporaryDir appDir;
+    const QString program = appDir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    bool installed = QFile::copy(QCoreApplication::applicationFilePath(), program)
+        && QFile::copy(QStringLiteral(KELTO_APP_BUILD_DIR "/libkelto_hid.so"), appDir.filePath("libkelto_hid.so"))
+        && QDir(appDir.path()).mkdir("telemetryPlugins");
+    for (const QString &name : kelto::test::telemetryPluginNames()) {
+        installed = installed
+            && QFile::copy(QStringLiteral(KELTO_APP_BUILD_DIR "/telemetryPlugins/") + name + ".so",
+                           appDir.filePath("telemetryPlugins/" + name + ".so"));
+    }
+    if (!installed) {
+        err << "cannot lay out the real plug-ins' application directory\n";
+        return {};
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program, QStringList{"--real-plugins"} + arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
+        err << "the real plug-ins' run did not finish\n";
+        return {};
+    }
+    if (child.exitCode() != 0)
+        err << "the real plug-ins' run ended with " << child.exitCode() << "\n";
+    std::vector<std::int64_t> out;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const qint64 ns = line.toLongLong(&ok);
+        if (ok)
+            out.push_back(ns);
+    }
+    return out;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -154,11 +287,25 @@ int main(int argc, char *argv[])
     const QCommandLineOption samplesOption("samples", "Samples to feed (default 10000).", "n", "10000");
     const QCommandLineOption rateOption("rate", "Samples per second from the simulator (default 500).",
                                         "hz", "500");
-    parser.addOptions({samplesOption, rateOption});
+    QCommandLineOption realPluginsOption("real-plugins", "Only the real plug-ins' run, one figure a line.");
+    realPluginsOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption noDevicesOption("no-devices", "With --real-plugins: no device plugged.");
+    noDevicesOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({samplesOption, rateOption, realPluginsOption, noDevicesOption});
     parser.process(app);
     const int samples = qMax(1, parser.value(samplesOption).toInt());
     QTextStream out(stdout);
     QTextStream err(stderr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    if (parser.isSet(realPluginsOption))
+        return runRealPlugins(samples, parser.value(rateOption), !parser.isSet(noDevicesOption));
+    // First, while this process serves no pipe of the same name.
+    const QStringList realArguments{"--samples", QString::number(samples), "--rate", parser.value(rateOption)};
+    const std::vector<std::int64_t> realPlugins = measureRealPlugins(realArguments, err);
+    const std::vector<std::int64_t> noDevices = measureRealPlugins(realArguments + QStringList{"--no-devices"}, err);
 
     registerTelemetryMetaTypes();
     QTemporaryDir appDir;
@@ -167,10 +314,6 @@ int main(int argc, char *argv[])
         err << "cannot install the recording plug-ins\n";
         return 1;
     }
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            fprintf(stderr, "%s\n", qPrintable(text));
-    });
 
     Timeline timeline(samples);
     g_timeline = &timeline;
@@ -221,10 +364,14 @@ int main(int argc, char *argv[])
         scans.push_back(nowNs() - start);
     }
     rows.push_back({"watch: one scan for the simulator process", scans, QString()});
+    rows.push_back({"3 real plug-ins: arrival -> last HID write", realPlugins, "< 2 %"});
+    rows.push_back({"3 real plug-ins, no device: arrival -> done", noDevices, QString()});
     const kelto::bench::Row floor{"floor: copy 392 bytes into a local socket", measureFloor(samples),
                                       QString()};
     out << "telemetry process, " << count << " samples at " << parser.value(rateOption)
-        << " Hz from the stand-in, 3 recording plug-ins, " << frames << " frames read from the pipe\n";
+        << " Hz from the stand-in, 3 recording plug-ins, " << frames << " frames read from the pipe; "
+        << realPlugins.size() << " samples of a flight through every vibration scene to the 3 real plug-ins"
+        << " on the fake HID bus\n";
     kelto::bench::printTable(out, rows, floor);
-    return count == samples ? 0 : 1;
+    return count == samples && int(realPlugins.size()) == samples && int(noDevices.size()) == samples ? 0 : 1;
 }

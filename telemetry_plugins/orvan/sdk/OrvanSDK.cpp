@@ -1,0 +1,196 @@
+#include "telemetry_plugins/orvan/sdk/OrvanSDK.h"
+
+#include "telemetry_plugins/sdk/HidChannel.h"
+#include "telemetry_plugins/sdk/SdkFrame.h"
+
+#include <array>
+#include <atomic>
+
+namespace kelto::orvan {
+
+namespace {
+constexpr unsigned char kOwnDevice = 0x24;
+constexpr unsigned char kRelayToThrottle = 0x25;
+constexpr unsigned char kMarker = 0xFF;
+constexpr unsigned char kStickMotorCommand = 0x28;
+constexpr unsigned char kThrottleMotorCommand = 0x37;
+constexpr unsigned char kStatusReply = 0xFA;
+constexpr std::size_t kStatusReplyMinBytes = 55;
+constexpr unsigned char kThrottleAttached = 0x01;
+
+const sdk::Collection kPrimary{0, 0x0001, 0x0004};
+const sdk::Collection kSecondary{3, 0x0001, 0x0004};
+const sdk::Collection kThrottle{0, 0x0001, 0x0004};
+const sdk::Collection kBootInterface{0};
+
+using Report = std::array<unsigned char, kReportBytes>;
+
+Report motorReport(unsigned char route, unsigned char command, uint8_t level)
+{
+    Report out{};
+    out[0] = route;
+    out[1] = kMarker;
+    out[2] = command;
+    out[3] = level;
+    return out;
+}
+} // namespace
+
+struct SDK::Context
+{
+    sdk::HidChannel primary;
+    sdk::HidChannel secondary;
+    sdk::HidChannel throttle;
+    std::atomic<int> stickType{StickDisconnected};
+    std::atomic<int> throttleType{sdk::Disconnected};
+    sdk::DeviceSearch search{"Orvan SDK"};
+    sdk::SdkFrame frame{{[this] { detect(); }, [this] { return work(); }, [this] { closeAll(); }}};
+
+    void detect()
+    {
+        if (stickType.load() == StickDisconnected) {
+            std::lock_guard<std::mutex> lock(frame.deviceMutex());
+            primary.close();
+            secondary.close();
+            std::vector<sdk::Handle> stick = search.openFirst(kStickProductId, {kPrimary, kSecondary});
+            secondary.setHandle(std::move(stick[1]));
+            if (stick[0]) {
+                primary.setHandle(std::move(stick[0]));
+                stickType = StickNormal;
+            } else if (auto boot = search.openFirst(kStickBootProductId, kBootInterface)) {
+                primary.setHandle(std::move(boot));
+                stickType = StickBoot;
+            }
+        }
+        if (throttleType.load() == sdk::Disconnected) {
+            std::lock_guard<std::mutex> lock(frame.deviceMutex());
+            throttle.close();
+            if (auto handle = search.openFirst(kThrottleProductId, kThrottle)) {
+                throttle.setHandle(std::move(handle));
+                throttleType = sdk::Normal;
+            } else if (auto boot = search.openFirst(kThrottleBootProductId, kBootInterface)) {
+                throttle.setHandle(std::move(boot));
+                throttleType = sdk::Boot;
+            }
+        }
+    }
+
+    sdk::Handle take(const sdk::HidChannel &channel)
+    {
+        std::lock_guard<std::mutex> lock(frame.deviceMutex());
+        return channel.handle();
+    }
+
+    void readStick()
+    {
+        if (stickType.load() == StickDisconnected)
+            return;
+        const sdk::Handle handle = take(primary);
+        if (!handle) {
+            stickType = StickDisconnected;
+            return;
+        }
+        sdk::InputFrame input;
+        const int n = sdk::readFrame(handle, input);
+        if (n < 0) {
+            stickType = StickDisconnected;
+            return;
+        }
+        const bool statusReply = std::size_t(n) >= kStatusReplyMinBytes && input[0] == kOwnDevice
+                                 && input[1] == kMarker && input[2] == kStatusReply;
+        if (!statusReply || stickType.load() == StickBoot)
+            return;
+        if (input[5] == kThrottleAttached)
+            stickType = (input[6] == 0xFF && input[7] == 0xFF) ? ThrottleLinkedBoot : ThrottleLinked;
+        else
+            stickType = StickNormal; // the throttle was detached: its writes must not go to the stick
+    }
+
+    void readThrottle()
+    {
+        sdk::InputFrame input;
+        if (stickType.load() == ThrottleLinked) {
+            const sdk::Handle handle = take(secondary);
+            if (handle && sdk::readFrame(handle, input) < 0)
+                throttleType = sdk::Disconnected;
+            return;
+        }
+        if (throttleType.load() == sdk::Disconnected)
+            return;
+        const sdk::Handle handle = take(throttle);
+        if (!handle || sdk::readFrame(handle, input) < 0)
+            throttleType = sdk::Disconnected;
+    }
+
+    bool work()
+    {
+        readStick();
+        readThrottle();
+        return stickType.load() == StickDisconnected && throttleType.load() == sdk::Disconnected;
+    }
+
+    void closeAll()
+    {
+        primary.close();
+        secondary.close();
+        throttle.close();
+        primary.stopWriter();
+        throttle.stopWriter();
+    }
+};
+
+SDK::SDK() : d(new Context) {}
+
+SDK::~SDK()
+{
+    delete d;
+}
+
+ErrorCode SDK::initialize()
+{
+    return d->frame.initialize();
+}
+
+void SDK::shutdown()
+{
+    d->frame.shutdown();
+}
+
+int SDK::stickConnectType() const
+{
+    return d->stickType.load();
+}
+
+sdk::ConnectType SDK::throttleConnectType() const
+{
+    return sdk::ConnectType(d->throttleType.load());
+}
+
+ErrorCode SDK::setJoystickMotorInfo(const MotorInfo &info)
+{
+    std::lock_guard<std::mutex> lock(d->frame.deviceMutex());
+    const int type = d->stickType.load();
+    if (type == StickDisconnected || type == StickBoot || !d->primary.handle())
+        return sdk::DeviceNotConnected;
+    const Report out = motorReport(kOwnDevice, kStickMotorCommand, info.level);
+    return d->primary.write(out.data(), out.size());
+}
+
+ErrorCode SDK::setThrottleMotorInfo(const MotorInfo &info)
+{
+    if (d->stickType.load() == ThrottleLinked) {
+        std::lock_guard<std::mutex> lock(d->frame.deviceMutex());
+        if (!d->primary.handle())
+            return sdk::DeviceNotConnected;
+        const Report out = motorReport(kRelayToThrottle, kThrottleMotorCommand, info.level);
+        return d->primary.write(out.data(), out.size());
+    }
+    std::lock_guard<std::mutex> lock(d->frame.deviceMutex());
+    const int type = d->throttleType.load();
+    if (type == sdk::Disconnected || type == sdk::Boot || !d->throttle.handle())
+        return sdk::DeviceNotConnected;
+    const Report out = motorReport(kOwnDevice, kThrottleMotorCommand, info.level);
+    return d->throttle.write(out.data(), out.size());
+}
+
+} // namespace kelto::orvan
