@@ -189,7 +189,7 @@ void CTitleBar::slotOnSmallAvatarClicked()
         emit SignalRelay::instance()->signalLoginAccount();
         return;
     }
-    if (m_avatarPopup->isVisible()) {
+    if (!m_avatarPopup->isHidden()) {
         m_avatarPopup->hide();
         return;
     }

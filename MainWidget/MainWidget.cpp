@@ -241,8 +241,8 @@ void MainWidget::slotOnLeftSideBarClicked(int index)
         }
         m_devicePopup->setDeviceList(connected, usingUid);
         m_devicePopup->move(kDevicePopupPosition);
-        m_devicePopup->setVisible(!m_devicePopup->isVisible());
-        if (m_devicePopup->isVisible())
+        m_devicePopup->setVisible(m_devicePopup->isHidden());
+        if (!m_devicePopup->isHidden())
             m_devicePopup->raise();
         return;
     }
@@ -319,7 +319,7 @@ void MainWidget::startUsingOnHomePage(const QString &uid)
 
 void MainWidget::refreshDevicePopup()
 {
-    if (!m_devicePopup || !m_devicePopup->isVisible())
+    if (!m_devicePopup || m_devicePopup->isHidden())
         return;
     const QList<kelto::var::PluginInfo> connected = m_devicePage->connectedPluginInfoList();
     m_devicePopup->hide();
