@@ -284,6 +284,31 @@ private slots:
         QVERIFY(window.pluginUiManager()->currentPluginUid().isEmpty());
     }
 
+    // A device that connects while its connection guide is open: the guide
+    // closes, the device is in use, and its page shows once the current
+    // event has been handled.
+    void connectingFromTheGuideStartsUsing()
+    {
+        WindowEnv env;
+        QVERIFY(!fp::installSignedPlugin(env.dir.path(), fp::kDeviceUid).isEmpty());
+        QVERIFY(PluginManager::instance()->loadPlugin(fp::kDeviceUid));
+        MainWidget window;
+        connectDevices(window, {fp::kDeviceUid});
+        window.show();
+        window.slotOnDeviceCardWidgetClicked(QString()); // the device page
+        window.devicePage()->slotOnShowConnectionGuideWidget(fp::kDeviceUid);
+        QVERIFY(window.devicePage()->isGuideVisible());
+        QCOMPARE(window.devicePage()->guideUid(), QString(fp::kDeviceUid));
+
+        emit SignalRelay::instance()->signalPluginConnected(fp::kDeviceUid, true);
+        QVERIFY(window.devicePage()->guideUid().isEmpty());
+        QCOMPARE(window.devicePage()->usingUid(), QString(fp::kDeviceUid));
+        QVERIFY(!window.devicePage()->isGuideVisible());
+        QCOMPARE(window.pageStack()->currentIndex(), int(MainWidget::DevicePageIndex));
+        QTRY_COMPARE(window.pageStack()->currentIndex(), int(MainWidget::PluginPageIndex));
+        QCOMPARE(window.pluginUiManager()->currentPluginUid(), QString(fp::kDeviceUid));
+    }
+
     void deviceCardAndTutorialMessage()
     {
         WindowEnv env;
