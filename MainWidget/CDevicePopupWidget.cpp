@@ -29,14 +29,6 @@ QByteArray resourceBytes(const char *path)
     QFile file(QString::fromLatin1(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-QFont nameFont()
-{
-    QFont font(look::kFontFamily);
-    font.setPixelSize(16);
-    font.setWeight(QFont::Normal);
-    return font;
-}
 } // namespace
 
 CDevicePopupItem::CDevicePopupItem(QWidget *parent)
@@ -57,7 +49,7 @@ void CDevicePopupItem::setPluginInfo(const kelto::var::PluginInfo &info)
 {
     m_info = info;
     if (!isDeviceListRow()) {
-        m_name->setText(kelto::widgets::elideText(nameFont(), kNameWidth, info.pluginName));
+        m_name->setText(kelto::widgets::elideText(look::font(16), kNameWidth, info.pluginName));
         m_name->setToolTip(info.pluginName);
         m_image->setImage(info.thumbnailData);
     } else {

@@ -1,7 +1,7 @@
 #include "MainWidget/CLeftSideBar.h"
 
-#include "CommonWidget/PaintUtils.h"
 #include "CommonWidget/WidgetLook.h"
+#include "MainWidget/ChromePaint.h"
 #include "core/SignalRelay.h"
 #include "core/TranslationKeys.h"
 
@@ -124,13 +124,6 @@ bool CLeftSideBar::eventFilter(QObject *watched, QEvent *event)
 void CLeftSideBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    look::paintStyleSheet(this, painter);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    if (m_background.isNull())
-        return;
     const QRect target(rect().x() + 2, rect().top(), width() - 2, height() - 1);
-    const qreal dpr = devicePixelRatioF();
-    QPixmap scaled = m_background.scaled(target.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
-    kelto::widgets::drawRoundedPixmap(&painter, target, scaled, 4, false, false, true, false);
+    kelto::mainwidget::paintBarBackground(this, painter, m_background, target, false, false, true, false);
 }

@@ -1,8 +1,8 @@
 #include "MainWidget/CTitleBar.h"
 
-#include "CommonWidget/PaintUtils.h"
 #include "CommonWidget/WidgetLook.h"
 #include "MainWidget/CAvatarWidgets.h"
+#include "MainWidget/ChromePaint.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/NetworkChecker.h"
@@ -167,15 +167,8 @@ void CTitleBar::mouseReleaseEvent(QMouseEvent *event)
 void CTitleBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    look::paintStyleSheet(this, painter);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    if (m_background.isNull())
-        return;
     const QRect target(rect().x() + 2, rect().top() + 1, width() - 4, height() - 1);
-    const qreal dpr = devicePixelRatioF();
-    QPixmap scaled = m_background.scaled(target.size() * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
-    kelto::widgets::drawRoundedPixmap(&painter, target, scaled, 4, true, true, false, false);
+    kelto::mainwidget::paintBarBackground(this, painter, m_background, target, true, true, false, false);
 }
 
 void CTitleBar::slotOnNetworkChanged(bool online)

@@ -18,14 +18,6 @@ namespace {
 constexpr int kTextWidth = 302;
 const QRect kPictureRect(8, 6, 140, 93);
 
-QFont entryFont(int pixelSize)
-{
-    QFont font(look::kFontFamily);
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
 QLabel *entryLabel(const char *name, int y, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -56,12 +48,12 @@ void CTutorialScrollItem::setImage(const QByteArray &image)
 void CTutorialScrollItem::setTitle(const QString &title)
 {
     m_fullTitle = title;
-    m_title->setText(kelto::widgets::elideText(entryFont(18), kTextWidth, title));
+    m_title->setText(kelto::widgets::elideText(look::font(18), kTextWidth, title));
 }
 
 void CTutorialScrollItem::setContent(const QString &text)
 {
-    m_content->setText(kelto::widgets::elideText(entryFont(16), kTextWidth, text));
+    m_content->setText(kelto::widgets::elideText(look::font(16), kTextWidth, text));
 }
 
 void CTutorialScrollItem::setUrl(const QString &url)

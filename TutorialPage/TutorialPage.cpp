@@ -53,10 +53,10 @@ QString productLanguage(int language)
     }
 }
 
-QFont titleFont()
+// The page's heavier texts (weight 440 in the style sheets).
+QFont mediumFont(int pixelSize)
 {
-    QFont font(look::kFontFamily);
-    font.setPixelSize(28);
+    QFont font = look::font(pixelSize);
     font.setWeight(QFont::Medium);
     return font;
 }
@@ -69,7 +69,7 @@ TutorialPage::TutorialPage(QWidget *parent)
     setFixedSize(1210, 752);
 
     const QString title = look::text(KeltoLumra_TutorialPage_Title_TutorialCenter);
-    const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(title);
+    const int titleWidth = QFontMetrics(mediumFont(28)).horizontalAdvance(title);
     m_titleLabel = new QLabel(title, this);
     m_titleLabel->setObjectName("label_tutorialCenterText");
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -420,10 +420,7 @@ void TutorialPage::paintEvent(QPaintEvent *)
     painter.setBrush(QColor(0, 0, 0, 51));
     painter.drawRoundedRect(kListPanel, 8, 8);
 
-    QFont nameFont(look::kFontFamily);
-    nameFont.setPixelSize(32);
-    nameFont.setWeight(QFont::Medium);
-    painter.setFont(nameFont);
+    painter.setFont(mediumFont(32));
     painter.setPen(Qt::white);
     painter.drawText(kProductNameRect, Qt::AlignCenter, m_currentProductName);
 

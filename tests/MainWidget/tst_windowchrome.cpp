@@ -13,10 +13,10 @@
 #include "core/SignalRelay.h"
 #include "tests/fixtures/StandInServer.h"
 #include "tests/support/SettingsFiles.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -27,16 +27,6 @@ using kelto::test::StandInServer;
 
 namespace {
 
-QByteArray pngBytes(const QColor &colour)
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 kelto::var::PluginInfo device(const QString &uid)
 {
@@ -60,7 +50,7 @@ struct AccountEnv
         config->setValue(kelto::settings::kUserInfo, "Info/token", "token-1");
         config->setValue(kelto::settings::kUserInfo, "Info/name", "Mia");
         config->setValue(kelto::settings::kUserInfo, "Info/date", "2024-05-01");
-        QVERIFY(kelto::test::writeAll(dir.filePath("config/avatar.png"), pngBytes(Qt::red)));
+        QVERIFY(kelto::test::writeAll(dir.filePath("config/avatar.png"), kelto::test::pngBytes(8, 8, Qt::red)));
     }
     kelto::test::TestAppDir dir;
 };

@@ -13,9 +13,9 @@
 #include "core/HttpApiHelper.h"
 #include "core/SignalRelay.h"
 #include "tests/fixtures/StandInServer.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 #include "tests/support/TestAppDir.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -31,16 +31,6 @@ namespace {
 const QString kProducts = QStringLiteral("/mobile/v1/supportProduct/getSupportProductList");
 const QString kDetails = QStringLiteral("/mobile/v1/supportDetail/getAppSupportDetailByProductId2");
 
-QByteArray png(const QColor &colour)
-{
-    QImage image(12, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QColor colourOf(const QPixmap &pixmap)
 {
@@ -105,7 +95,7 @@ private:
                 {"status", 200}, {"content", QJsonObject{{"csupportDetails", details}}}}).toJson());
         }
         if (request.path.startsWith("/img/"))
-            return ScriptedReply::bytes(png(QColor(request.path.mid(5).section('.', 0, 0))), "image/png");
+            return ScriptedReply::bytes(kelto::test::pngBytes(12, 8, QColor(request.path.mid(5).section('.', 0, 0))), "image/png");
         return ScriptedReply::notFound();
     }
 
@@ -307,7 +297,7 @@ private slots:
         QWidget parent;
         auto *list = new CTutorialScrollWidget(&parent);
         const QString longTitle = QString("A very long tutorial title ").repeated(4);
-        kelto::var::TutorialDetail entry{longTitle, "second", "https://tutorials.example/1", "x", png(Qt::red)};
+        kelto::var::TutorialDetail entry{longTitle, "second", "https://tutorials.example/1", "x", kelto::test::pngBytes(12, 8, Qt::red)};
         kelto::var::TutorialDetail plain{"Short", "second", "https://tutorials.example/2", "x", QByteArray()};
         list->setTutorialList({entry, plain});
         QList<CTutorialScrollItem *> items = list->items();
