@@ -8,8 +8,13 @@
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
 #include "core/NetworkChecker.h"
+#include "TutorialPage/TutorialPage.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStackedWidget>
@@ -30,6 +35,63 @@ void settle(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A drawn product or tutorial picture, as PNG bytes.
+QByteArray picture(const QSize &size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(0x2A, 0x2C, 0x30));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(size.width() * 0.2, size.height() * 0.2, size.width() * 0.6, size.height() * 0.6));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Feeds the tutorial page the four stages' answers directly, as if the
+// maker's services had sent them: two products, the first with three
+// tutorials. The requests the page sends meanwhile fail later, unheard.
+void fillTutorialPage(TutorialPage *page)
+{
+    const bool english = GlobalI18n::instance()->language() == kelto::i18n::English;
+    const QString lang = english ? QStringLiteral("en") : QStringLiteral("cn");
+    const QString unreachable = QString::fromLatin1(kClosedPort) + QStringLiteral("/p.png");
+    QJsonArray list;
+    for (const char *name : {"Tessik Yoke", "Tessik Throttle"})
+        list.append(QJsonObject{{"id", QString::fromLatin1(name)}, {"productName", QString::fromLatin1(name)},
+                                {"lang", lang}, {"imgUrl", unreachable}});
+    page->slotOnGetTutorialAllDeviceInfoReply(
+        QJsonObject{{"status", 200}, {"content", QJsonObject{{"list", list}}}});
+    page->slotOnGetTutorialDeviceImageBatchReply(false, true, 0, picture(QSize(450, 450), QColor("#FF5500")));
+    page->slotOnGetTutorialDeviceImageBatchReply(false, true, 1, picture(QSize(450, 450), QColor("#3A7BD5")));
+    page->slotOnGetTutorialDeviceImageBatchReply(true, true, 2, QByteArray());
+    QVector<kelto::var::TutorialDetail> details;
+    const QStringList titles = english ? QStringList{"Getting started", "Calibrating the yoke", "Updating the firmware"}
+                                       : QStringList{"快速上手", "摇杆校准", "固件升级"};
+    for (const QString &title : titles)
+        details.append({title, english ? QStringLiteral("About five minutes") : QStringLiteral("约五分钟"),
+                        QStringLiteral("https://tutorials.example/1"), unreachable, QByteArray()});
+    page->slotOnGetTutorialDetailInfoBatchReply(false, true, 0, "Tessik Yoke", details);
+    page->slotOnGetTutorialDetailInfoBatchReply(false, true, 1, "Tessik Throttle", details.mid(0, 1));
+    page->slotOnGetTutorialDetailInfoBatchReply(true, true, 2, QString(), {});
+    for (int i = 0; i < 4; ++i)
+        page->slotOnGetTutorialDetailImageBatchReply(false, true, i, picture(QSize(140, 93), QColor("#FF8009")),
+                                                     i < 1 ? "Tessik Throttle" : "Tessik Yoke");
+    page->slotOnGetTutorialDetailImageBatchReply(true, true, 4, QByteArray(), QString());
+}
+
+bool save(QWidget &window, const QString &path)
+{
+    const bool saved = window.grab().save(path);
+    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save", qPrintable(path));
+    return saved;
 }
 
 void showPage(MainWidget &window, int index)
@@ -77,10 +139,17 @@ int saveWindowShots(const QString &dir)
                                           window.page(index)->objectName().isEmpty()
                                               ? QStringLiteral("plugin")
                                               : window.page(index)->objectName());
-            const bool saved = window.grab().save(path);
-            failures += saved ? 0 : 1;
-            std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save", qPrintable(path));
+            failures += save(window, path) ? 0 : 1;
         }
+        // The tutorial page with its content, and the title bar offline.
+        showPage(window, MainWidget::TutorialPageIndex);
+        if (auto *tutorials = qobject_cast<TutorialPage *>(window.page(MainWidget::TutorialPageIndex)))
+            fillTutorialPage(tutorials);
+        window.titleBar()->slotOnNetworkChanged(false);
+        settle(150);
+        const QString code = kelto::i18n::fileCode(language);
+        failures += save(window, QStringLiteral("%1/mainwindow_%2_3_TutorialPage_content.png").arg(dir, code)) ? 0
+                                                                                                              : 1;
     }
     GlobalI18n::deleteInstance();
     HttpApiHelper::setBaseUrlRedirectsForTesting({});
