@@ -12,13 +12,31 @@ namespace {
 
 constexpr int kProbeTransferTimeoutMs = 3000;
 
+QStringList &defaultProbeUrlsOverride()
+{
+    static QStringList urls;
+    return urls;
+}
+
+QStringList defaultProbeUrls()
+{
+    if (!defaultProbeUrlsOverride().isEmpty())
+        return defaultProbeUrlsOverride();
+    return QString::fromUtf8(kelto::build::kNetworkProbeUrls).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+void NetworkChecker::setDefaultProbeUrlsForTesting(const QStringList &urls)
+{
+    defaultProbeUrlsOverride() = urls;
+}
 
 NetworkChecker::NetworkChecker(QObject *parent)
     : QObject(parent)
     , network(new QNetworkAccessManager(this))
     , timer(new QTimer(this))
-    , probeUrls(QString::fromUtf8(kelto::build::kNetworkProbeUrls).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    , probeUrls(defaultProbeUrls())
 {
     network->setTransferTimeout(kProbeTransferTimeoutMs);
     connect(timer, &QTimer::timeout, this, &NetworkChecker::checkNetwork);

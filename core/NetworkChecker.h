@@ -24,6 +24,9 @@ public:
     bool isChecking() const { return checking; }
     // Test seam: probe these addresses instead of the build's.
     void setProbeUrlsForTesting(const QStringList &urls) { probeUrls = urls; }
+    // Test seam: the addresses every checker made afterwards probes (empty:
+    // the build's), for a program or window built as a whole.
+    static void setDefaultProbeUrlsForTesting(const QStringList &urls);
 
 signals:
     void signalNetworkChanged(bool online);

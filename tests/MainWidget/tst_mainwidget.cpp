@@ -15,6 +15,7 @@
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
+#include "core/NetworkChecker.h"
 #include "core/SettingsNames.h"
 #include "core/SignalRelay.h"
 #include "core/SoftwareUpdateManager.h"
@@ -131,6 +132,7 @@ private slots:
     {
         // Nothing listens on port 9: the catalogue, update and tutorial requests fail at once.
         GlobalI18n::setTranslationBaseUrlForTesting("http://127.0.0.1:9");
+        NetworkChecker::setDefaultProbeUrlsForTesting({"http://127.0.0.1:9/probe"});
         HttpApiHelper::setBaseUrlRedirectsForTesting(
             {{HttpApiHelper::instance()->iotBaseUrl(), "http://127.0.0.1:9"},
              {HttpApiHelper::instance()->apiBaseUrl(), "http://127.0.0.1:9"}});

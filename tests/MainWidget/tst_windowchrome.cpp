@@ -18,6 +18,7 @@
 #include "tests/support/TestFiles.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -62,7 +63,11 @@ class TestWindowChrome : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { GlobalI18n::setTranslationBaseUrlForTesting("http://127.0.0.1:9"); }
+    void initTestCase()
+    {
+        GlobalI18n::setTranslationBaseUrlForTesting("http://127.0.0.1:9");
+        NetworkChecker::setDefaultProbeUrlsForTesting({"http://127.0.0.1:9/probe"});
+    }
 
     // The warning shows only after three failed probe passes in a row and
     // goes at the first pass that reaches the stand-in again.
@@ -165,6 +170,37 @@ private slots:
         QCOMPARE(close.count(), 1);
         QCOMPARE(bar->minimizeButton()->geometry(), QRect(1184, 1, 44, 46));
         QCOMPARE(bar->closeButton()->geometry(), QRect(1229, 1, 44, 46));
+    }
+
+    // Where the platform offers no system move (offscreen), pressing on
+    // the bar and moving the mouse moves the window; a press on the small
+    // avatar never starts a drag.
+    void dragMovesTheWindow()
+    {
+        QWidget window;
+        window.resize(1298, 800);
+        auto *bar = new CTitleBar(&window);
+        window.move(100, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint start = window.pos();
+        auto drag = [bar](QWidget *pressed, const QPoint &at, const QPoint &by) {
+            const QPoint global = pressed->mapToGlobal(at);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(pressed, &press);
+            QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(global + by), global + by, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, bar->mapFromGlobal(global + by), global + by,
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &release);
+        };
+        QSignalSpy closePopups(SignalRelay::instance(), &SignalRelay::signalClosePopup);
+        drag(bar, QPoint(600, 20), QPoint(40, 25));
+        QCOMPARE(window.pos(), start + QPoint(40, 25));
+        QCOMPARE(closePopups.count(), 1); // the drag's press still closes popups
+        drag(bar, QPoint(1110, 20), QPoint(40, 25)); // on the avatar
+        QCOMPARE(window.pos(), start + QPoint(40, 25));
     }
 
     // A press selects its button before anyone reacts, then tells the

@@ -5,6 +5,7 @@
 #include "core/ClientInfo.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
+#include "core/NetworkChecker.h"
 #include "core/TrackManager.h"
 
 #include <kelto/BuildSettings.h>
@@ -32,5 +33,6 @@ int main(int argc, char *argv[])
     GlobalI18n::setTranslationBaseUrlForTesting(base);
     TrackManager::setUploadUrlsForTesting(base + QStringLiteral("/track"), base + QStringLiteral("/track"));
     ClientInfo::setPublicIpUrlForTesting(base + QStringLiteral("/ip"));
+    NetworkChecker::setDefaultProbeUrlsForTesting({base + QStringLiteral("/probe")});
     return keltoLumraMain(argc, argv);
 }

@@ -120,6 +120,7 @@ int saveWindowShots(const QString &dir)
                                                   {HttpApiHelper::instance()->apiBaseUrl(), kClosedPort}});
     kelto::widgets::loadStyleSheets();
     MainWidget::setSystemTrayAvailableForTesting(0);
+    NetworkChecker::setDefaultProbeUrlsForTesting({QString::fromLatin1(kClosedPort)});
 
     int failures = 0;
     for (const int language : {int(kelto::i18n::Chinese), int(kelto::i18n::English)}) {
@@ -127,7 +128,6 @@ int saveWindowShots(const QString &dir)
         GlobalI18n::setForcedLanguage(language);
         GlobalI18n::instance();
         MainWidget window;
-        window.titleBar()->networkChecker()->setProbeUrlsForTesting({QString::fromLatin1(kClosedPort)});
         window.move(0, 0);
         window.show();
         settle(600); // the failed requests end in their offline pages
