@@ -1,8 +1,14 @@
 #include "MainWidget/MainWidget.h"
 
+#include "MainWidget/CDevicePopupWidget.h"
+#include "MainWidget/CLeftSideBar.h"
+#include "MainWidget/CTitleBar.h"
+#include "MainWidget/ScreenChangeWatch.h"
 #include "MainWidget/WakeUpChannel.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginUIManager.h"
+#include "TutorialPage/TutorialPage.h"
+#include "common/CDpiPixmapWidget.h"
 #include "core/AppConstants.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
@@ -13,11 +19,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -29,18 +36,52 @@ constexpr int kWindowWidth = 1298;
 constexpr int kWindowHeight = 800;
 constexpr int kBalloonMs = 2000;
 constexpr int kSecondRaiseDelayMs = 120;
+constexpr int kOffScreenFixDelayMs = 150;
+constexpr int kOpenTutorialMessage = 1001;
+const QRect kTitleBarGeometry(0, 0, 1298, 48);
+const QRect kLeftSideBarGeometry(0, 48, 88, 752);
 const QRect kStackGeometry(88, 48, 1210, 752);
-const QSize kPluginPageSize(1210, 752);
-// The plug-in's side-bar widget sits in the left bar's strip, 183 px below
-// the bar's top (the bar starts under the 48 px title bar).
-const QRect kSideStripGeometry(0, 48 + 183, 88, 174);
+const QSize kPageSize(1210, 752);
+// In the left bar, between its Device and Game buttons.
+const QRect kSideStripGeometry(0, 183, 88, 174);
+const QPoint kDevicePopupPosition(88, 148);
+const QRect kPopupWindowGeometry(2, 2, 1294, 796);
 const char kAppIcon[] = ":/resource/icon/appicon.ico";
 const char kAppTitle[] = "Kelto Lumra";
-const QColor kBackground(0x16, 0x17, 0x1b);
+const char *const kBackgrounds[] = {
+    ":/resource/image/MainWidget/background45_4x.png",
+    ":/resource/image/MainWidget/background30_4x.png",
+    ":/resource/image/MainWidget/background20_4x.png",
+    ":/resource/image/MainWidget/background0_4x.png",
+};
+// Background of each stack page, by index.
+constexpr int kPageBackground[] = {0, 2, 3, 2, 2, 1};
+constexpr int kPluginBackground = 1;
+constexpr int kDeviceBackground = 2;
+
+int g_trayAvailableOverride = -1;
+std::function<void()> g_quitOverride;
+
+void quitApplication()
+{
+    if (g_quitOverride)
+        g_quitOverride();
+    else
+        QCoreApplication::quit();
+}
 
 QString translate(const QString &key)
 {
     return GlobalI18n::instance()->tr(key);
+}
+
+QWidget *placeholderPage(QWidget *parent, const char *name)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QLatin1String(name));
+    page->setFixedSize(kPageSize);
+    page->setStyleSheet(AppConstants::kTransparentWidgetStyle);
+    return page;
 }
 } // namespace
 
@@ -48,23 +89,53 @@ MainWidget::MainWidget(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName("MainWidget");
+    resize(kWindowWidth, kWindowHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_leftSideBar = new CLeftSideBar(this);
+    m_leftSideBar->setGeometry(kLeftSideBarGeometry);
+    m_titleBar = new CTitleBar(this);
+    m_titleBar->setGeometry(kTitleBarGeometry);
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName("stackedWidget");
+    m_stack->setGeometry(kStackGeometry);
+
+    setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setFixedSize(kWindowWidth, kWindowHeight);
     setAttribute(Qt::WA_Hover);
 
     createPages();
+
+    m_background = new kelto::widgets::CDpiPixmapWidget(this);
+    m_background->setGeometry(rect());
+    setBackground(0);
+    m_background->stackUnder(m_stack);
+
     createTrayIcon();
 
+    connect(m_titleBar, &CTitleBar::signalMinimize, this, &MainWidget::slotOnMinimizeWindow);
+    connect(m_titleBar, &CTitleBar::signalClose, this, &MainWidget::slotOnCloseWindow);
+    connect(m_leftSideBar, &CLeftSideBar::signalClicked, this, &MainWidget::slotOnLeftSideBarClicked);
     // The hub's connections are name-based, like every other one to or from it.
-    connect(SignalRelay::instance(), SIGNAL(signalStartUsing(QString)), this, SLOT(slotOnStartUsing(QString)));
-    connect(SignalRelay::instance(), SIGNAL(signalPluginConnected(QString, bool)), this,
-            SLOT(slotOnPluginConnected(QString, bool)));
-
+    connect(SoftwareUpdateManager::instance(),
+            SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)), this,
+            SLOT(slotOnShowSoftwareUpdateWindow(QMap<QString, SoftwareUpdateInfo>)));
     // The settings page's update block hears the update check through the hub.
     connect(SoftwareUpdateManager::instance(),
             SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)),
             SignalRelay::instance(), SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)),
             Qt::UniqueConnection);
+    SoftwareUpdateManager::instance()->checkSoftwareUpdate();
+    connect(SignalRelay::instance(), SIGNAL(signalClosePopup(QPoint)), this, SLOT(slotOnClosePopup(QPoint)));
+    connect(SignalRelay::instance(), SIGNAL(signalPluginConnected(QString, bool)), this,
+            SLOT(slotOnPluginConnected(QString, bool)));
+    connect(SignalRelay::instance(), SIGNAL(signalStartUsing(QString)), this, SLOT(slotOnStartUsing(QString)));
+    connect(SignalRelay::instance(), SIGNAL(signalDeviceCardWidgetClicked(QString)), this,
+            SLOT(slotOnDeviceCardWidgetClicked(QString)));
+    connect(SignalRelay::instance(), SIGNAL(signalSendCommonMsg(int)), this, SLOT(slotOnSendCommonMsg(int)));
+
+    auto *screens = new kelto::mainwidget::ScreenChangeWatch(this);
+    connect(screens, &kelto::mainwidget::ScreenChangeWatch::displayChanged, this, &MainWidget::slotOnDisplayChanged);
 
     startWakeUpServer();
 }
@@ -77,30 +148,141 @@ MainWidget::~MainWidget()
                SignalRelay::instance(), SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)));
 }
 
+QWidget *MainWidget::createHomePage()
+{
+    return placeholderPage(this, "HomePage");
+}
+
+QWidget *MainWidget::createDevicePage()
+{
+    m_devicePage = new DevicePage(this);
+    return m_devicePage;
+}
+
+QWidget *MainWidget::createGamePage()
+{
+    return placeholderPage(this, "GamePage");
+}
+
+QWidget *MainWidget::createTutorialPage()
+{
+    return new TutorialPage(this);
+}
+
+QWidget *MainWidget::createSettingsPage()
+{
+    return placeholderPage(this, "SettingsPage");
+}
+
+QWidget *MainWidget::createUpdateWindow(QWidget *, const QMap<QString, SoftwareUpdateInfo> &updates)
+{
+    // The settings page brings the update window.
+    spdlog::info("[MainWidget] 更新窗口尚不可用，{}个更新未展示", updates.size());
+    return nullptr;
+}
+
 void MainWidget::createPages()
 {
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName("stackedWidget");
-    m_stack->setGeometry(kStackGeometry);
-    m_devicePage = new DevicePage(this);
+    while (m_stack->count() > 0)
+        m_stack->removeWidget(m_stack->widget(0));
+    m_homePage = createHomePage();
+    QWidget *devicePage = createDevicePage();
+    QWidget *gamePage = createGamePage();
+    QWidget *tutorialPage = createTutorialPage();
+    QWidget *settingsPage = createSettingsPage();
     m_pluginContainer = new QWidget(this);
-    m_pluginContainer->setFixedSize(kPluginPageSize);
+    m_pluginContainer->setFixedSize(kPageSize);
     m_pluginContainer->setStyleSheet(AppConstants::kTransparentWidgetStyle);
-    m_sideStrip = new QWidget(this);
+    m_sideStrip = new QWidget(m_leftSideBar);
     m_sideStrip->setGeometry(kSideStripGeometry);
     m_sideStrip->setStyleSheet(AppConstants::kTransparentWidgetStyle);
     m_pluginUi = new PluginUIManager(m_pluginContainer, m_sideStrip, this);
-    m_stack->addWidget(m_devicePage);
-    m_stack->addWidget(m_pluginContainer);
-    m_stack->setCurrentIndex(DevicePageIndex);
+    for (QWidget *page : {m_homePage, devicePage, gamePage, tutorialPage, settingsPage, m_pluginContainer})
+        m_stack->addWidget(page);
+    m_stack->setCurrentIndex(HomePageIndex);
     m_stack->lower();
+}
+
+QWidget *MainWidget::page(int index) const
+{
+    return m_stack->widget(index);
+}
+
+void MainWidget::setBackground(int index)
+{
+    if (index < 0 || index >= int(std::size(kBackgrounds)))
+        return;
+    m_backgroundIndex = index;
+    m_background->setImage(QString::fromLatin1(kBackgrounds[index]), size());
+}
+
+QString MainWidget::backgroundPath() const
+{
+    return QString::fromLatin1(kBackgrounds[m_backgroundIndex]);
+}
+
+void MainWidget::showPage(int index, int background)
+{
+    setBackground(background);
+    m_stack->setCurrentIndex(index);
+}
+
+void MainWidget::slotOnLeftSideBarClicked(int index)
+{
+    if (index < HomePageIndex || index > SettingsPageIndex)
+        return;
+    const QList<kelto::var::PluginInfo> connected = m_devicePage->connectedPluginInfoList();
+    const QString usingUid = m_devicePage->usingUid();
+    if (index == DevicePageIndex && !connected.isEmpty()) {
+        if (!m_devicePopup) {
+            m_devicePopup = new CDevicePopupWidget(this);
+            connect(m_devicePopup, &CDevicePopupWidget::signalItemClicked, this,
+                    &MainWidget::slotOnDevicePopupWidgetClicked, Qt::UniqueConnection);
+        }
+        m_devicePopup->setDeviceList(connected, usingUid);
+        m_devicePopup->move(kDevicePopupPosition);
+        m_devicePopup->setVisible(m_devicePopup->isHidden());
+        if (!m_devicePopup->isHidden())
+            m_devicePopup->raise();
+        return;
+    }
+    hideDevicePopup();
+    if (index != DevicePageIndex)
+        m_pluginUi->hidePlugin(usingUid);
+    showPage(index, kPageBackground[index]);
+}
+
+void MainWidget::slotOnDevicePopupWidgetClicked(QString uid)
+{
+    if (!uid.isEmpty()) {
+        startUsingOnHomePage(uid);
+        slotOnStartUsing(uid);
+        m_devicePage->setUsing(uid);
+    } else {
+        showPage(DevicePageIndex, kDeviceBackground);
+        m_pluginUi->hideCurrentPlugin();
+    }
+    hideDevicePopup();
+}
+
+void MainWidget::slotOnDeviceCardWidgetClicked(QString uid)
+{
+    m_leftSideBar->setSelectedIndex(DevicePageIndex);
+    if (!uid.isEmpty()) {
+        m_pluginUi->showPlugin(uid);
+        showPage(PluginPageIndex, kPluginBackground);
+    } else {
+        showPage(DevicePageIndex, kDeviceBackground);
+        m_pluginUi->hideCurrentPlugin();
+    }
+    hideDevicePopup();
 }
 
 void MainWidget::slotOnStartUsing(QString uid)
 {
     spdlog::info("[MainWidget::slotOnStartUsing] 使用插件, pluginUID={}", uid.toStdString());
     m_pluginUi->showPlugin(uid);
-    m_stack->setCurrentIndex(PluginPageIndex);
+    showPage(PluginPageIndex, kPluginBackground);
     spdlog::info("[MainWidget::slotOnStartUsing] 插件启动流程完成");
 }
 
@@ -111,16 +293,86 @@ void MainWidget::slotOnPluginConnected(QString uid, bool connected)
     if (connected) {
         if (m_devicePage->isGuideVisible() && m_devicePage->guideUid() == uid) {
             m_devicePage->slotOnConnectionGuideWidgetClose();
+            startUsingOnHomePage(uid);
             // After the current event, so the guide has gone before the page shows.
             QTimer::singleShot(0, this, [this, uid] { slotOnStartUsing(uid); });
             m_devicePage->setUsing(uid);
         }
         m_pluginUi->attachPlugin(uid);
+    } else {
+        if (uid == m_pluginUi->currentPluginUid()) {
+            m_leftSideBar->setSelectedIndex(DevicePageIndex);
+            showPage(DevicePageIndex, kDeviceBackground);
+        }
+        m_pluginUi->hidePlugin(uid);
+    }
+    refreshDevicePopup();
+}
+
+void MainWidget::startUsingOnHomePage(const QString &uid)
+{
+    // The home page's device card shows the device in use; a page without
+    // the operation (the placeholder) has no card to tell.
+    if (m_homePage->metaObject()->indexOfMethod("startUsing(QString)") >= 0)
+        QMetaObject::invokeMethod(m_homePage, "startUsing", Qt::DirectConnection, Q_ARG(QString, uid));
+}
+
+void MainWidget::refreshDevicePopup()
+{
+    if (!m_devicePopup || m_devicePopup->isHidden())
+        return;
+    const QList<kelto::var::PluginInfo> connected = m_devicePage->connectedPluginInfoList();
+    m_devicePopup->hide();
+    if (connected.isEmpty())
+        return;
+    m_devicePopup->setDeviceList(connected, m_devicePage->usingUid());
+    m_devicePopup->move(kDevicePopupPosition);
+    m_devicePopup->show();
+    m_devicePopup->raise();
+}
+
+void MainWidget::hideDevicePopup()
+{
+    if (m_devicePopup)
+        m_devicePopup->hide();
+}
+
+void MainWidget::slotOnSendCommonMsg(int code)
+{
+    if (code != kOpenTutorialMessage)
+        return;
+    m_leftSideBar->setSelectedIndex(TutorialPageIndex);
+    slotOnLeftSideBarClicked(TutorialPageIndex);
+}
+
+void MainWidget::slotOnMinimizeWindow()
+{
+    showMinimized();
+}
+
+void MainWidget::slotOnShowSoftwareUpdateWindow(QMap<QString, SoftwareUpdateInfo> updates)
+{
+    if (updates.isEmpty())
+        return;
+    if (m_updateWindow) {
+        // One update window at a time: the open one already offers the
+        // updates, and a second would run a second download beside it.
+        spdlog::info("[MainWidget] 更新窗口已打开，忽略新的更新信息");
         return;
     }
-    if (uid == m_pluginUi->currentPluginUid())
-        m_stack->setCurrentIndex(DevicePageIndex);
-    m_pluginUi->hidePlugin(uid);
+    QWidget *window = m_updateWindowFactory ? m_updateWindowFactory(this, updates) : nullptr;
+    if (!window)
+        return;
+    window->setGeometry(kPopupWindowGeometry);
+    window->show();
+    window->raise();
+    m_updateWindow = window;
+}
+
+void MainWidget::slotOnClosePopup(QPoint pos)
+{
+    if (m_devicePopup && !QRect(0, 0, m_devicePopup->width(), m_devicePopup->height()).contains(pos))
+        m_devicePopup->hide();
 }
 
 void MainWidget::createTrayIcon()
@@ -189,6 +441,23 @@ void MainWidget::restoreWindow()
     });
 }
 
+void MainWidget::setSystemTrayAvailableForTesting(int available)
+{
+    g_trayAvailableOverride = available;
+}
+
+void MainWidget::setQuitFunctionForTesting(std::function<void()> quit)
+{
+    g_quitOverride = std::move(quit);
+}
+
+bool MainWidget::isSystemTrayAvailable()
+{
+    if (g_trayAvailableOverride >= 0)
+        return g_trayAvailableOverride > 0;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void MainWidget::showTrayBalloon()
 {
     m_trayIcon->setVisible(true);
@@ -198,23 +467,39 @@ void MainWidget::showTrayBalloon()
 
 void MainWidget::hideToTray()
 {
+    if (!m_trayIcon || !isSystemTrayAvailable()) {
+        spdlog::info("[MainWidget] 系统托盘不可用，窗口最小化");
+        showMinimized();
+        return;
+    }
     hide();
-    if (m_trayIcon)
-        showTrayBalloon();
+    showTrayBalloon();
+}
+
+bool MainWidget::closesToTray() const
+{
+    return ConfigManager::instance()
+        ->value(kelto::settings::kAppSettingInfo, "SystemOption/isCloseToTrayIcon", false)
+        .toBool();
+}
+
+void MainWidget::slotOnCloseWindow()
+{
+    if (closesToTray())
+        hideToTray();
+    else
+        close();
 }
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
-    const bool toTray = ConfigManager::instance()
-                            ->value(kelto::settings::kAppSettingInfo, "SystemOption/isCloseToTrayIcon", false)
-                            .toBool();
-    if (toTray) {
+    if (closesToTray()) {
         event->ignore();
         hideToTray();
         return;
     }
     event->accept();
-    QCoreApplication::quit();
+    quitApplication();
 }
 
 void MainWidget::mousePressEvent(QMouseEvent *event)
@@ -223,8 +508,41 @@ void MainWidget::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void MainWidget::paintEvent(QPaintEvent *)
+void MainWidget::showEvent(QShowEvent *event)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    QWidget::showEvent(event);
+    QTimer::singleShot(kOffScreenFixDelayMs, this, &MainWidget::fixOffScreenPosition);
+}
+
+void MainWidget::slotOnDisplayChanged()
+{
+    spdlog::info("[nativeEvent] WM_DISPLAYCHANGE 显示器布局/分辨率发生变更");
+    m_needForceCenterAfterRestore = true;
+}
+
+void MainWidget::fixOffScreenPosition()
+{
+    bool onScreen = false;
+    for (QScreen *screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(frameGeometry());
+    if (m_needForceCenterAfterRestore) {
+        spdlog::info("[fixOffScreenPosition] m_needForceCenterAfterRestore=true，触发强制归中");
+        centerOnPrimaryScreen();
+        m_needForceCenterAfterRestore = false;
+    } else if (!onScreen) {
+        spdlog::info("[fixOffScreenPosition] 窗口离屏，重置至主屏中心");
+        centerOnPrimaryScreen();
+    }
+    raise();
+    activateWindow();
+}
+
+void MainWidget::centerOnPrimaryScreen()
+{
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect available = primary->availableGeometry();
+    move(available.x() + (available.width() - kWindowWidth) / 2,
+         available.y() + (available.height() - kWindowHeight) / 2);
 }

@@ -1,13 +1,17 @@
 // Widget gallery: every common widget in each of its states in one window.
 //
 //   widget_gallery [--screenshot out.png] [--keys] [--page TITLE]
+//   widget_gallery --window-shots DIR
 //
 // --screenshot saves the whole gallery (not only the visible part) and quits;
 // --keys shows the translation keys instead of sample texts; --page shows the
-// pages whose title contains TITLE. The gallery runs on a temporary
-// application directory, so it never touches the build's folders.
+// pages whose title contains TITLE; --window-shots saves every page of the
+// whole main window in both languages into DIR, for review, and quits. The
+// gallery runs on a temporary application directory, so it never touches the
+// build's folders.
 
 #include "tools/widget_gallery/GalleryPage.h"
+#include "tools/widget_gallery/WindowShots.h"
 
 #include "CommonWidget/LookResources.h"
 #include "core/GlobalI18n.h"
@@ -99,6 +103,9 @@ int main(int argc, char *argv[])
     kelto::platform::setApplicationDirPathForTesting(appDir.path());
     // No pack update from the maker's server: a closed local port answers.
     GlobalI18n::setTranslationBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9"));
+    const QString windowShots = valueOf(QStringLiteral("--window-shots"));
+    if (!windowShots.isEmpty()) // the program's own packs, not the gallery's sample texts
+        return kelto::gallery::saveWindowShots(windowShots);
     if (!args.contains(QStringLiteral("--keys")) && !writeSampleTranslations(appDir.path()))
         std::fprintf(stderr, "cannot write the sample texts; widgets show their keys\n");
 

@@ -3,7 +3,7 @@
 // shutting down while it runs. The update runs on a clock without real
 // waiting, so every retry and timeout is played out in full.
 
-#include "QuilletTestKit.h"
+#include "tests/telemetry_plugins/quillet_sdk/QuilletTestKit.h"
 
 #include "tests/fixtures/hid/FakeTrimWheel.h"
 

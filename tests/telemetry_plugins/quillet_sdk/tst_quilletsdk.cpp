@@ -1,7 +1,7 @@
 // The trim-wheel SDK on the fake bus: which collection it opens, what its
 // sends write and when they are refused, and what reaches the report callback.
 
-#include "QuilletTestKit.h"
+#include "tests/telemetry_plugins/quillet_sdk/QuilletTestKit.h"
 
 #include "telemetry_plugins/quillet/sdk/QuilletProtocol.h"
 #include "tests/fixtures/hid/FakeTrimWheel.h"
