@@ -2,6 +2,7 @@
 
 #include "CommonWidget/CCommonPopupWindow.h"
 #include "CommonWidget/PaintUtils.h"
+#include "HomePage/GameTileParts.h"
 #include "CommonWidget/PopupOverlay.h"
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/CEditWidget.h"
@@ -25,95 +26,16 @@ namespace {
 
 const QString kImageDir = QStringLiteral(":/resource/image/HomePage/GameWidget/");
 
-QSize scaledSize(const QSize &logical, qreal dpr)
-{
-    return QSize(qRound(logical.width() * dpr), qRound(logical.height() * dpr));
-}
-
-QPixmap scaledForDpr(const QPixmap &pixmap, const QSize &logical, qreal dpr)
-{
-    return pixmap.scaled(scaledSize(logical, dpr), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
-
-namespace kelto::homepage {
-
-void paintGameTile(QWidget *tile, const QPixmap &picture, const QPixmap &hoverFrame, bool hovered,
-                   const QString &name, const QRect &nameRect)
-{
-    QPainter painter(tile);
-    look::paintStyleSheet(tile, painter);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const qreal dpr = tile->devicePixelRatioF();
-    if (!picture.isNull())
-        kelto::widgets::drawRoundedPixmap(&painter, QRect(2, 2, 206, 291), scaledForDpr(picture, QSize(206, 291), dpr),
-                                          4, true, true, true, true);
-    if (!hovered)
-        return;
-    if (!hoverFrame.isNull())
-        painter.drawPixmap(QRect(0, 0, 210, 295), scaledForDpr(hoverFrame, QSize(210, 295), dpr));
-    const QFont font = look::font(14);
-    painter.setFont(font);
-    painter.setPen(look::white(255));
-    painter.drawText(nameRect, Qt::AlignCenter, kelto::widgets::elideText(font, nameRect.width(), name));
-}
-
-} // namespace kelto::homepage
 
 // ---- COpenGameButton -------------------------------------------------------
 
 COpenGameButton::COpenGameButton(QWidget *parent)
-    : QWidget(parent)
-    , m_iconLabel(new QLabel(this))
-    , m_textLabel(new QLabel(this))
+    : CTileButton({QSize(133, 64), QRect(51, 0, 31, 31), QRect(0, 36, 133, 27),
+                   kImageDir + QStringLiteral("gameWidget_scrollItem_start_icon_4x.png"),
+                   kImageDir + QStringLiteral("gameWidget_scrollItem_start_icon_on_4x.png"), 18, 440},
+                  look::text(KeltoLumra_OpenGameBtn_Btn_LaunchGame), parent)
 {
-    setFixedSize(133, 64);
-    look::installPointerRule(this);
-    m_iconLabel->setGeometry(51, 0, 31, 31);
-    m_textLabel->setGeometry(0, 36, 133, 27);
-    m_textLabel->setAlignment(Qt::AlignCenter);
-    m_textLabel->setTextFormat(Qt::PlainText);
-    m_textLabel->setText(look::text(KeltoLumra_OpenGameBtn_Btn_LaunchGame));
-    setHighlighted(false);
-}
-
-void COpenGameButton::setHighlighted(bool on)
-{
-    m_highlighted = on;
-    m_iconLabel->setStyleSheet(look::labelImageSheet(
-        kImageDir + (on ? QStringLiteral("gameWidget_scrollItem_start_icon_on_4x.png")
-                        : QStringLiteral("gameWidget_scrollItem_start_icon_4x.png"))));
-    m_textLabel->setStyleSheet(look::labelTextSheet(
-        18, on ? QString::fromLatin1(look::kAccent) : QStringLiteral("rgba(255, 255, 255, 1)"), 440));
-}
-
-bool COpenGameButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this) {
-        switch (look::pointerEvent(event)) {
-        case look::PointerEvent::HoverEnter:
-            setHighlighted(true);
-            break;
-        case look::PointerEvent::Release:
-        case look::PointerEvent::HoverLeave:
-            setHighlighted(false);
-            break;
-        case look::PointerEvent::Press:
-            setHighlighted(true);
-            emit signalClicked();
-            break;
-        case look::PointerEvent::None:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void COpenGameButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
 }
 
 // ---- the "..." menu --------------------------------------------------------

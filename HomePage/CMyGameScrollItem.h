@@ -5,33 +5,20 @@
 // runs the game launch step; Edit opens the game editor and Hide the hide
 // confirmation over the main window.
 
+#include "HomePage/GameTileParts.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 
-class COpenGameButton : public QWidget
+// The start button of a hovered own-game tile.
+class COpenGameButton : public CTileButton
 {
     Q_OBJECT
 public:
     explicit COpenGameButton(QWidget *parent = nullptr);
-
-    bool highlighted() const { return m_highlighted; }
-
-signals:
-    void signalClicked();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void setHighlighted(bool on);
-
-    QLabel *m_iconLabel;
-    QLabel *m_textLabel;
-    bool m_highlighted = false;
 };
 
 class CEllipsisOptionItem : public QWidget
@@ -165,13 +152,3 @@ private:
     CEllipsisOptionWidget *m_ellipsisWidget;
     COpenGameButton *m_openButton;
 };
-
-namespace kelto::homepage {
-// The cover and hover frame of a game tile (own or recommended): the picture
-// with rounded corners in (2, 2, 206, 291), then, while hovered, the frame
-// and the name elided to nameRect's width, centred in it.
-void paintGameTile(QWidget *tile, const QPixmap &picture, const QPixmap &hoverFrame, bool hovered,
-                   const QString &name, const QRect &nameRect);
-inline const QString kTileHoverFrame =
-    QStringLiteral(":/resource/image/HomePage/GameWidget/gameWidget_scrollItem_hover_4x.png");
-} // namespace kelto::homepage

@@ -3,6 +3,7 @@
 #include "CommonWidget/CGameScrollArea.h"
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/CMyGameScrollItem.h"
+#include "HomePage/GameTileParts.h"
 #include "HomePage/HomeServices.h"
 #include "HomePage/SteamLibrary.h"
 #include "core/AppConstants.h"
@@ -102,18 +103,7 @@ CMyGameWidget::CMyGameWidget(QWidget *parent)
     , m_pageStack(new QStackedWidget(this))
 {
     setFixedSize(1150, 323);
-    m_scrollArea->setGeometry(0, 0, 1150, 323);
-    m_scrollArea->setMouseTracking(true);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setContentsMargins(0, 0, 0, 0);
-    m_scrollArea->setStyleSheet(QStringLiteral("CGameScrollArea{ border: none; background-color: transparent;}"));
-    m_rowWidget->setStyleSheet(AppConstants::kTransparentWidgetStyle);
-    m_rowLayout->setSpacing(24);
-    m_rowLayout->setContentsMargins(2, 2, 2, 20);
-    m_rowLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_scrollArea->setWidget(m_rowWidget);
+    kelto::homepage::setUpGameRow(m_scrollArea, m_rowWidget, m_rowLayout);
     m_pageStack->setGeometry(rect());
     m_pageStack->addWidget(m_scrollArea);
     m_pageStack->addWidget(m_notFoundWidget);

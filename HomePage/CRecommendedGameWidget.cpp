@@ -2,7 +2,6 @@
 
 #include "CommonWidget/CGameScrollArea.h"
 #include "CommonWidget/WidgetLook.h"
-#include "HomePage/CMyGameScrollItem.h"
 #include "HomePage/HomeServices.h"
 #include "core/AppConstants.h"
 #include "core/CommonUtils.h"
@@ -53,55 +52,12 @@ QPixmap scaledPlaceholder(const QPixmap &pixmap, qreal dpr)
 // ---- CViewGameButton -------------------------------------------------------
 
 CViewGameButton::CViewGameButton(QWidget *parent)
-    : QWidget(parent)
-    , m_iconLabel(new QLabel(this))
-    , m_textLabel(new QLabel(this))
+    : CTileButton({QSize(96, 57), QRect(32, 0, 32, 32), QRect(0, 36, 96, 21),
+                   kImageDir + QStringLiteral("CViewGameButton_icon_default_4x.png"),
+                   kImageDir + QStringLiteral("CViewGameButton_icon_clicked_4x.png"), 14, 400},
+                  look::text(KeltoLumra_ViewGameBtn_Btn_ViewGame), parent)
 {
-    setFixedSize(96, 57);
-    look::installPointerRule(this);
     setCursor(Qt::PointingHandCursor);
-    m_iconLabel->setGeometry(32, 0, 32, 32);
-    m_textLabel->setGeometry(0, 36, 96, 21);
-    m_textLabel->setAlignment(Qt::AlignCenter);
-    m_textLabel->setTextFormat(Qt::PlainText);
-    m_textLabel->setText(look::text(KeltoLumra_ViewGameBtn_Btn_ViewGame));
-    setHighlighted(false);
-}
-
-void CViewGameButton::setHighlighted(bool on)
-{
-    m_iconLabel->setStyleSheet(look::labelImageSheet(
-        kImageDir + (on ? QStringLiteral("CViewGameButton_icon_clicked_4x.png")
-                        : QStringLiteral("CViewGameButton_icon_default_4x.png"))));
-    m_textLabel->setStyleSheet(
-        look::labelTextSheet(14, on ? QString::fromLatin1(look::kAccent) : QStringLiteral("rgba(255, 255, 255, 1)")));
-}
-
-bool CViewGameButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == this) {
-        switch (look::pointerEvent(event)) {
-        case look::PointerEvent::HoverEnter:
-            setHighlighted(true);
-            break;
-        case look::PointerEvent::Release:
-        case look::PointerEvent::HoverLeave:
-            setHighlighted(false);
-            break;
-        case look::PointerEvent::Press:
-            setHighlighted(true);
-            emit signalClicked();
-            break;
-        case look::PointerEvent::None:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CViewGameButton::paintEvent(QPaintEvent *)
-{
-    look::paintStyleSheet(this);
 }
 
 // ---- CRecommendedGameScrollItem --------------------------------------------
@@ -181,18 +137,7 @@ CRecommendedGameWidget::CRecommendedGameWidget(QWidget *parent)
     , m_rowLayout(new QHBoxLayout(m_rowWidget))
 {
     setFixedSize(1150, 323);
-    m_scrollArea->setGeometry(0, 0, 1150, 323);
-    m_scrollArea->setMouseTracking(true);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setContentsMargins(0, 0, 0, 0);
-    m_scrollArea->setStyleSheet(QStringLiteral("CGameScrollArea{ border: none; background-color: transparent;}"));
-    m_rowWidget->setStyleSheet(AppConstants::kTransparentWidgetStyle);
-    m_rowLayout->setSpacing(24);
-    m_rowLayout->setContentsMargins(2, 2, 2, 20);
-    m_rowLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_scrollArea->setWidget(m_rowWidget);
+    kelto::homepage::setUpGameRow(m_scrollArea, m_rowWidget, m_rowLayout);
     for (int i = 0; i < 5; ++i)
         m_rowLayout->addWidget(new CRecommendedGameScrollItem(CRecommendedGameScrollItem::Placeholder, m_rowWidget));
 

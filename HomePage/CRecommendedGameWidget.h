@@ -6,6 +6,8 @@
 // flight games after any failure (one bad picture included). A tile's button
 // opens the game's web page in the browser.
 
+#include "HomePage/GameTileParts.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPixmap>
@@ -25,24 +27,12 @@ struct RecommendedGameInfo
     QString name;
 };
 
-class CViewGameButton : public QWidget
+// The view-game button of a hovered recommended tile.
+class CViewGameButton : public CTileButton
 {
     Q_OBJECT
 public:
     explicit CViewGameButton(QWidget *parent = nullptr);
-
-signals:
-    void signalClicked();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void setHighlighted(bool on);
-
-    QLabel *m_iconLabel;
-    QLabel *m_textLabel;
 };
 
 class CRecommendedGameScrollItem : public QWidget
