@@ -3,9 +3,9 @@
 // a dot selects a picture and restarts the interval; a press opens the shown
 // picture's page; any failure keeps the built-in picture.
 #include "HomePage/CNewsWidget.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 #include "tests/HomePage/HomePageTestEnv.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,13 +20,7 @@ const QString kColumnPath = QStringLiteral("/mobile/v1/columnContent/getEffectiv
 
 QByteArray png(const QColor &colour)
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return kelto::test::pngBytes(8, 8, colour);
 }
 
 const QColor kColours[] = {Qt::red, Qt::green, Qt::blue};

@@ -2,9 +2,9 @@
 // every picture arrived; the built-in list after any failure, a picture that
 // does not decode included; a page address opens only when it is a web page.
 #include "HomePage/CRecommendedGameWidget.h"
+#include "tests/CommonWidget/WidgetTestEnv.h"
 #include "tests/HomePage/HomePageTestEnv.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,13 +18,7 @@ const QString kColumnPath = QStringLiteral("/mobile/v1/columnContent/getEffectiv
 
 QByteArray png(int w, int h)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return kelto::test::pngBytes(w, h, Qt::darkCyan);
 }
 
 // A column reply of n games, pictures at /pics/<i>.png.
