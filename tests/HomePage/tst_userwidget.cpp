@@ -5,8 +5,16 @@
 
 #include "CommonWidget/CCommonPopupWindow.h"
 #include "CommonWidget/CNameInputWidget.h"
+#include "HomePage/UserWidget/CUserAvatarWidget.h"
 #include "HomePage/UserWidget/CUserWidget.h"
+#include "common/QiniuEndpoints.h"
 #include "core/SignalRelay.h"
+
+#include <kelto/BuildSettings.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QThread>
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -36,6 +44,60 @@ QString chooseNothing(QWidget *)
     ++g_chooserCalls;
     return QString();
 }
+
+// The cloud storage's stand-in runs on a thread of its own: the upload
+// blocks the GUI thread until it ends, so a stand-in there could not answer.
+class StorageStandIn
+{
+public:
+    StorageStandIn()
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        onThread([this] {
+            m_server = new kelto::test::StandInServer;
+            if (!m_server->listen())
+                return;
+            m_server->setReply("POST", "/", ScriptedReply::json(R"({"hash":"Fh","key":"avatars/stored.png"})"));
+        });
+        kelto::utils::QiniuEndpoints endpoints;
+        endpoints.regionQueryUrl = QStringLiteral("http://127.0.0.1:%1/v4/query").arg(m_port());
+        endpoints.uploadScheme = QStringLiteral("http");
+        endpoints.fallbackUploadHost = QStringLiteral("127.0.0.1:%1").arg(m_port());
+        m_endpointsSet = kelto::utils::testing::setQiniuEndpoints(endpoints);
+    }
+    ~StorageStandIn()
+    {
+        kelto::utils::testing::resetQiniuEndpoints();
+        onThread([this] { delete m_server; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    bool ready() const { return m_endpointsSet; }
+    QList<kelto::test::RecordedRequest> uploads()
+    {
+        QList<kelto::test::RecordedRequest> out;
+        onThread([&] { out = m_server->requestsTo("/"); });
+        return out;
+    }
+
+private:
+    void onThread(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
+    }
+    quint16 m_port()
+    {
+        quint16 port = 0;
+        onThread([&] { port = m_server->port(); });
+        return port;
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    kelto::test::StandInServer *m_server = nullptr;
+    bool m_endpointsSet = false;
+};
 } // namespace
 
 class TestUserWidget : public QObject
@@ -224,6 +286,40 @@ private slots:
         QCOMPARE(popupsOfType(&main, kTokenInvalidPopup).size(), 0); // no change was under way
         QCOMPARE(readAvatar(), before);
         env.verifyNoSecretLogged({kelto::test::kMakerToken});
+    }
+
+    // A cropped picture goes to the cloud under a fresh key, the profile
+    // names its public address, and the card and the avatar file show it.
+    void avatarChangeCompletes()
+    {
+        AccountTestEnv env;
+        StorageStandIn storage;
+        QVERIFY(storage.ready());
+        env.store(kTokenKey, kelto::test::kMakerToken);
+        const QString cropped = env.app->filePath("cropped.png");
+        {
+            QImage picture(250, 250, QImage::Format_ARGB32);
+            picture.fill(Qt::blue);
+            QVERIFY(picture.save(cropped, "PNG"));
+        }
+        QWidget main;
+        auto *widget = new CUserWidget(&main);
+        QSignalSpy updated(SignalRelay::instance(), &SignalRelay::signalUpdateUserInfo);
+        QSignalSpy changed(HttpApiHelper::instance(), &HttpApiHelper::signalPostUserAvatarImage);
+        widget->slotOnImageCropperPopupWindowClose(cropped);
+        QVERIFY(changed.wait(20000));
+
+        const QList<kelto::test::RecordedRequest> uploads = storage.uploads();
+        QCOMPARE(uploads.size(), 1);
+        QVERIFY(uploads.first().body.contains("fixture-upload-token"));
+        const kelto::test::RecordedRequest edit = env.server.requestsTo(kEditPath).value(0);
+        QCOMPARE(QJsonDocument::fromJson(edit.body).object().value("imageUrl").toString(),
+                 QString(kelto::build::kImageCdnBaseUrl) + "avatars/stored.png");
+        QCOMPARE(QImage::fromData(readAvatar()).pixelColor(10, 10), QColor(Qt::blue));
+        QVERIFY(widget->loggedInCard()->avatarWidget()->hasAvatar());
+        QCOMPARE(updated.size(), 1);
+        QCOMPARE(popupsOfType(&main, kAvatarFailedPopup).size(), 0);
+        env.verifyNoSecretLogged({kelto::test::kMakerToken, "fixture-upload-token"});
     }
 };
 
