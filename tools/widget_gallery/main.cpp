@@ -1,10 +1,11 @@
 // Widget gallery: every common widget in each of its states in one window.
 //
-//   widget_gallery [--screenshot out.png] [--keys] [--page TITLE]
+//   widget_gallery [--screenshot out.png] [--keys] [--page TITLE] [--language zh_CN]
 //
 // --screenshot saves the whole gallery (not only the visible part) and quits;
 // --keys shows the translation keys instead of sample texts; --page shows the
-// pages whose title contains TITLE. The gallery runs on a temporary
+// pages whose title contains TITLE; --language zh_CN shows the program's
+// built-in Chinese texts instead of the English samples. The gallery runs on a temporary
 // application directory, so it never touches the build's folders.
 
 #include "tools/widget_gallery/GalleryPage.h"
@@ -31,11 +32,18 @@
 
 namespace {
 
-// A translation pack with the pages' sample texts, chosen as the language.
-bool writeSampleTranslations(const QString &appDir)
+// The chosen language, with a translation pack of the pages' sample texts
+// for English (Chinese uses the pack built into the program).
+bool writeSampleTranslations(const QString &appDir, bool chinese)
 {
     QDir(appDir).mkpath(QStringLiteral("translations"));
     QDir(appDir).mkpath(QStringLiteral("config"));
+    if (chinese) {
+        QSettings language(appDir + QStringLiteral("/config/language.ini"), QSettings::IniFormat);
+        language.setValue(QStringLiteral("Language/CUR_LANGUAGE"), kelto::i18n::fileCode(kelto::i18n::Chinese));
+        language.sync();
+        return language.status() == QSettings::NoError;
+    }
     QJsonObject pack{{"name", "gallery"},
                      {"comment", "sample texts of the widget gallery"},
                      {"projectId", 0},
@@ -99,7 +107,8 @@ int main(int argc, char *argv[])
     kelto::platform::setApplicationDirPathForTesting(appDir.path());
     // No pack update from the maker's server: a closed local port answers.
     GlobalI18n::setTranslationBaseUrlForTesting(QStringLiteral("http://127.0.0.1:9"));
-    if (!args.contains(QStringLiteral("--keys")) && !writeSampleTranslations(appDir.path()))
+    const bool chinese = valueOf(QStringLiteral("--language")) == kelto::i18n::fileCode(kelto::i18n::Chinese);
+    if (!args.contains(QStringLiteral("--keys")) && !writeSampleTranslations(appDir.path(), chinese))
         std::fprintf(stderr, "cannot write the sample texts; widgets show their keys\n");
 
     QWidget *content = buildGallery(pageFilter);
