@@ -4,6 +4,7 @@
 #include "HomePage/UserWidget/CCheckBoxTextWidget.h"
 #include "HomePage/UserWidget/CLoginPopupWindowEN.h"
 #include "HomePage/UserWidget/CVerificationCodeButton.h"
+#include "HomePage/UserWidget/FormParts.h"
 #include "HomePage/UserWidget/WeChatLogin.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
@@ -42,24 +43,6 @@ const QRegularExpression &smsCodeRule()
     return rule;
 }
 
-QLabel *label(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
-QToolButton *button(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setText(text);
-    return b;
-}
-
 QLineEdit *digitsInput(QWidget *parent, const char *name, const QRect &geometry, int maxLength,
                        const QString &placeholder)
 {
@@ -83,18 +66,21 @@ CLoginPopupWindowCN::CLoginPopupWindowCN(QWidget *parent)
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setGeometry(422, 129, 427, 562);
 
-    label(panel, "label_loginTitle", QRect(106, 12, 214, 30), QStringLiteral("登录Kelto账号"));
-    connect(button(panel, "toolButton_close", QRect(383, 15, 24, 24), QString()), &QToolButton::clicked, this,
+    addLabel(panel, QStringLiteral("label_loginTitle"), QRect(106, 12, 214, 30), QStringLiteral("登录Kelto账号"));
+    connect(addButton(panel, QStringLiteral("toolButton_close"), QRect(383, 15, 24, 24), QString()),
+            &QToolButton::clicked, this,
             &CLoginPopupWindowCN::slotOnClose);
-    label(panel, "label_phoneNumber", QRect(64, 78, 54, 27), QStringLiteral("手机号"));
+    addLabel(panel, QStringLiteral("label_phoneNumber"), QRect(64, 78, 54, 27), QStringLiteral("手机号"));
     m_phone = digitsInput(panel, "lineEdit_phoneNumberInput", QRect(64, 113, 300, 40), kPhoneLength,
                           QStringLiteral("请输入手机号"));
-    label(panel, "label_verificationCode", QRect(64, 177, 54, 27), QStringLiteral("验证码"));
+    addLabel(panel, QStringLiteral("label_verificationCode"), QRect(64, 177, 54, 27), QStringLiteral("验证码"));
     m_code = digitsInput(panel, "lineEdit_verificationCodeInput", QRect(64, 212, 198, 40), 6,
                          QStringLiteral("请输入验证码"));
-    m_codeButton = new CVerificationCodeButton(QSize(94, 40), QStringLiteral("获取验证码"), QStringLiteral("zh_CN"), panel);
+    m_codeButton =
+        new CVerificationCodeButton(QSize(94, 40), QStringLiteral("获取验证码"), QStringLiteral("zh_CN"), panel);
     m_codeButton->move(270, 212);
-    connect(m_codeButton, &CVerificationCodeButton::signalClicked, this, &CLoginPopupWindowCN::slotOnGetVerificationCode);
+    connect(m_codeButton, &CVerificationCodeButton::signalClicked, this,
+            &CLoginPopupWindowCN::slotOnGetVerificationCode);
     m_asterisk = new QLabel(panel);
     m_asterisk->setObjectName(QStringLiteral("label_asteriskIcon"));
     m_asterisk->setGeometry(64, 262, 8, 16);
@@ -104,18 +90,21 @@ CLoginPopupWindowCN::CLoginPopupWindowCN(QWidget *parent)
     m_tip->setGeometry(74, 260, 300, 21);
     m_tip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_tip->hide();
-    m_login = button(panel, "toolButton_login", QRect(64, 305, 300, 40), QStringLiteral("登录"));
+    m_login = addButton(panel, QStringLiteral("toolButton_login"), QRect(64, 305, 300, 40), QStringLiteral("登录"));
     connect(m_login, &QToolButton::clicked, this, &CLoginPopupWindowCN::slotOnStartLogin);
-    label(panel, "label_keltoTips", QRect(102, 365, 223, 21), QStringLiteral("用户首次登录将会同步注册Kelto账号"));
+    addLabel(panel, QStringLiteral("label_keltoTips"), QRect(102, 365, 223, 21),
+             QStringLiteral("用户首次登录将会同步注册Kelto账号"));
     m_consent = new CCheckBoxTextWidget(panel);
     m_consent->move(64, 406);
-    connect(m_consent, &CCheckBoxTextWidget::signalClicked, this, &CLoginPopupWindowCN::slotOnCheckBoxTextWidgetClicked);
-    label(panel, "label_loginTips", QRect(179, 459, 70, 21), QStringLiteral("第三方登录"));
-    m_weChat = button(panel, "toolButton_wechat", QRect(192, 496, 42, 42), QString());
+    connect(m_consent, &CCheckBoxTextWidget::signalClicked, this,
+            &CLoginPopupWindowCN::slotOnCheckBoxTextWidgetClicked);
+    addLabel(panel, QStringLiteral("label_loginTips"), QRect(179, 459, 70, 21), QStringLiteral("第三方登录"));
+    m_weChat = addButton(panel, QStringLiteral("toolButton_wechat"), QRect(192, 496, 42, 42), QString());
     connect(m_weChat, &QToolButton::clicked, this, &CLoginPopupWindowCN::slotOnStartWeChat);
 
     HttpApiHelper *api = HttpApiHelper::instance();
-    connect(api, &HttpApiHelper::signalMobileAndCodeLoginReply, this, &CLoginPopupWindowCN::slotMobileAndCodeLoginReply);
+    connect(api, &HttpApiHelper::signalMobileAndCodeLoginReply, this,
+            &CLoginPopupWindowCN::slotMobileAndCodeLoginReply);
     connect(api, &HttpApiHelper::signalWxLoginReply, this, &CLoginPopupWindowCN::slotRecWxLoginReply);
     connect(api, &HttpApiHelper::signalSendCodeReply, this, &CLoginPopupWindowCN::slotRecSendCodeReply);
     connect(api, &HttpApiHelper::signalGetUserImageReply, this, &CLoginPopupWindowCN::slotOnGetUserImageReply);

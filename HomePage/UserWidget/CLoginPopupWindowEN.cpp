@@ -4,6 +4,7 @@
 #include "CommonWidget/PopupOverlay.h"
 #include "HomePage/UserWidget/CCheckBoxTextWidget.h"
 #include "HomePage/UserWidget/CVerificationCodeButton.h"
+#include "HomePage/UserWidget/FormParts.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/AppConstants.h"
 #include "core/GlobalI18n.h"
@@ -54,29 +55,10 @@ const QString kNotRegistered = QStringLiteral("The email has not registered a Ke
 const QString kCodeIncorrect = QStringLiteral("The Verification Code is incorrect, please re-enter it.");
 const QString kCodeTimedOut = QStringLiteral("The Verification Code has timed out, please obtain it again.");
 
-QLabel *label(QWidget *parent, const QString &name, const QRect &geometry, const QString &text,
-              Qt::Alignment alignment)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    l->setAlignment(alignment);
-    return l;
-}
-
 QLabel *tip(QWidget *parent, int y)
 {
-    return label(parent, QStringLiteral("label_CSignInWidget_errorTip"), QRect(64, y, 363, 17), QString(),
+    return addLabel(parent, QStringLiteral("label_CSignInWidget_errorTip"), QRect(64, y, 363, 17), QString(),
                  Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-QToolButton *button(QWidget *parent, const QString &name, const QRect &geometry, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(geometry);
-    b->setText(text);
-    return b;
 }
 
 QLineEdit *input(QWidget *parent, const QString &name, const QRect &geometry, const QString &placeholder,
@@ -125,15 +107,15 @@ CSignInWidget::CSignInWidget(QWidget *parent)
 {
     setFixedSize(427, 500);
     background(this, kImageFolder + QStringLiteral("CSignInWidget_background_4x.png"));
-    label(this, QStringLiteral("label_CSignInWidget_title"), QRect(0, 20, 427, 24), QStringLiteral("Log in"),
+    addLabel(this, QStringLiteral("label_CSignInWidget_title"), QRect(0, 20, 427, 24), QStringLiteral("Log in"),
           Qt::AlignCenter);
-    connect(button(this, QStringLiteral("toolButton_CSignInWidget_close"), QRect(383, 20, 24, 24), QString()),
+    connect(addButton(this, QStringLiteral("toolButton_CSignInWidget_close"), QRect(383, 20, 24, 24), QString()),
             &QToolButton::clicked, this, &CSignInWidget::signalClose);
-    label(this, QStringLiteral("label_CSignInWidget_emailText"), QRect(64, 81, 45, 26), QStringLiteral("Email"),
+    addLabel(this, QStringLiteral("label_CSignInWidget_emailText"), QRect(64, 81, 45, 26), QStringLiteral("Email"),
           Qt::AlignCenter);
     m_email = input(this, QStringLiteral("lineEdit_CSignInWidget_emailInput"), QRect(64, 115, 300, 40),
                     QStringLiteral("Please enter email"), &emailRule());
-    label(this, QStringLiteral("label_CSignInWidget_passwordText"), QRect(64, 186, 77, 26),
+    addLabel(this, QStringLiteral("label_CSignInWidget_passwordText"), QRect(64, 186, 77, 26),
           QStringLiteral("Password"), Qt::AlignCenter);
     m_password = input(this, QStringLiteral("lineEdit_CSignInWidget_passwordInput"), QRect(64, 220, 300, 40),
                        QStringLiteral("Please enter password"), &passwordRule());
@@ -142,17 +124,17 @@ CSignInWidget::CSignInWidget(QWidget *parent)
     eye->setGeometry(338, 230, 20, 20);
     eye->setOpen(false);
     connect(eye, &CPasswordEyeButton::signalClicked, this, &CSignInWidget::slotOnPasswordEyeButtonClicked);
-    m_errorTip = label(this, QStringLiteral("label_CSignInWidget_errorTip"), QRect(64, 266, 300, 17), QString(),
+    m_errorTip = addLabel(this, QStringLiteral("label_CSignInWidget_errorTip"), QRect(64, 266, 300, 17), QString(),
                        Qt::AlignLeft | Qt::AlignVCenter);
-    m_signIn = button(this, QStringLiteral("toolButton_CSignInWidget_signInBtn"), QRect(64, 304, 300, 40),
+    m_signIn = addButton(this, QStringLiteral("toolButton_CSignInWidget_signInBtn"), QRect(64, 304, 300, 40),
                       QStringLiteral("SIGN IN"));
     connect(m_signIn, &QToolButton::clicked, this, &CSignInWidget::slotOnStartLogin);
-    connect(button(this, QStringLiteral("toolButton_CSignInWidget_forgotBtn"), QRect(230, 356, 134, 18),
+    connect(addButton(this, QStringLiteral("toolButton_CSignInWidget_forgotBtn"), QRect(230, 356, 134, 18),
                    QStringLiteral("Forgot your password?")),
             &QToolButton::clicked, this, &CSignInWidget::signalForgotButtonClicked);
-    label(this, QStringLiteral("label_CSignInWidget_tip"), QRect(130, 423, 167, 20),
+    addLabel(this, QStringLiteral("label_CSignInWidget_tip"), QRect(130, 423, 167, 20),
           QStringLiteral("Don't Have Kelto Account?"), Qt::AlignCenter);
-    connect(button(this, QStringLiteral("toolButton_CSignInWidget_signUpBtn"), QRect(131, 455, 165, 21),
+    connect(addButton(this, QStringLiteral("toolButton_CSignInWidget_signUpBtn"), QRect(131, 455, 165, 21),
                    QStringLiteral("Sign up")),
             &QToolButton::clicked, this, &CSignInWidget::signalSignUpButtonClicked);
 
@@ -244,15 +226,15 @@ EmailCodePage::EmailCodePage(QSize size, const QString &backgroundImage, const Q
 {
     setFixedSize(size);
     background(this, backgroundImage);
-    label(this, QStringLiteral("label_CSignInWidget_title"), QRect(0, 20, 427, 24), title, Qt::AlignCenter);
-    connect(button(this, QStringLiteral("toolButton_CSignInWidget_close"), QRect(383, 20, 24, 24), QString()),
+    addLabel(this, QStringLiteral("label_CSignInWidget_title"), QRect(0, 20, 427, 24), title, Qt::AlignCenter);
+    connect(addButton(this, QStringLiteral("toolButton_CSignInWidget_close"), QRect(383, 20, 24, 24), QString()),
             &QToolButton::clicked, this, &EmailCodePage::signalReturn);
-    label(this, QStringLiteral("label_CRegisterWidget_emailText"), QRect(64, 81, 51, 26), QStringLiteral("Email"),
+    addLabel(this, QStringLiteral("label_CRegisterWidget_emailText"), QRect(64, 81, 51, 26), QStringLiteral("Email"),
           Qt::AlignCenter);
     m_email = input(this, QStringLiteral("lineEdit_CSignInWidget_emailInput"), QRect(64, 115, 300, 40),
                     QStringLiteral("Please enter email"), &emailRule());
     m_emailTip = tip(this, 161);
-    label(this, QStringLiteral("label_CRegisterWidget_passwordText"), QRect(64, 187, 86, 26),
+    addLabel(this, QStringLiteral("label_CRegisterWidget_passwordText"), QRect(64, 187, 86, 26),
           QStringLiteral("Password"), Qt::AlignCenter);
     m_password = input(this, QStringLiteral("lineEdit_CRegisterWidget_passwordInput"), QRect(64, 221, 300, 40),
                        QStringLiteral("Please enter password"), &passwordRule());
@@ -262,7 +244,7 @@ EmailCodePage::EmailCodePage(QSize size, const QString &backgroundImage, const Q
     eye->setOpen(false);
     connect(eye, &CPasswordEyeButton::signalClicked, this, &EmailCodePage::slotOnPasswordEyeButtonClicked);
     m_passwordTip = tip(this, 267);
-    label(this, QStringLiteral("label_CRegisterWidget_passwordText"), QRect(64, 293, 152, 26),
+    addLabel(this, QStringLiteral("label_CRegisterWidget_passwordText"), QRect(64, 293, 152, 26),
           QStringLiteral("Verification Code"), Qt::AlignCenter);
     m_code = input(this, QStringLiteral("lineEdit_CRegisterWidget_verificationCodeInput"), QRect(64, 327, 198, 40),
                    QStringLiteral("Verification Code"), nullptr);
@@ -271,13 +253,13 @@ EmailCodePage::EmailCodePage(QSize size, const QString &backgroundImage, const Q
     connect(m_codeButton, &CVerificationCodeButton::signalClicked, this,
             &EmailCodePage::slotOnVerificationCodeButtonClicked);
     m_codeTip = tip(this, 373);
-    m_cancel = button(this, QStringLiteral("toolButton_CRegisterWidget_cancelBtn"), QRect(64, buttonsY, 120, 40),
+    m_cancel = addButton(this, QStringLiteral("toolButton_CRegisterWidget_cancelBtn"), QRect(64, buttonsY, 120, 40),
                       QStringLiteral("Cancel"));
     connect(m_cancel, &QToolButton::clicked, this, &EmailCodePage::signalReturn);
-    m_confirm = button(this, QStringLiteral("toolButton_CRegisterWidget_confirmBtn"), QRect(200, buttonsY, 160, 40),
+    m_confirm = addButton(this, QStringLiteral("toolButton_CRegisterWidget_confirmBtn"), QRect(200, buttonsY, 160, 40),
                        QStringLiteral("Confirm"));
     connect(m_confirm, &QToolButton::clicked, this, &EmailCodePage::slotOnConfirmBtnClicked);
-    m_success = button(this, QStringLiteral("toolButton_CRegisterWidget_registerSuccessfully"),
+    m_success = addButton(this, QStringLiteral("toolButton_CRegisterWidget_registerSuccessfully"),
                        QRect(64, buttonsY, 300, 40), QStringLiteral("Register Successfully"));
     m_success->hide();
 

@@ -98,7 +98,8 @@ void CLoggedInWidget::setUserName(const QString &name)
 
 void CLoggedInWidget::setJoinDate(const QString &date)
 {
-    m_join->setText(date + QLatin1Char(' ') + kelto::widgets::look::text(KeltoLumra_LoggedInWidget_Label_JoinKeltoClub));
+    m_join->setText(date + QLatin1Char(' ')
+                    + kelto::widgets::look::text(KeltoLumra_LoggedInWidget_Label_JoinKeltoClub));
 }
 
 void CLoggedInWidget::slotOnEditNameClicked(bool editing)
@@ -178,7 +179,8 @@ CUserWidget::CUserWidget(QWidget *parent)
     , m_notLoggedIn(new CNotLoggedInWidget(this))
     , m_stack(new QStackedWidget(this))
 {
-    setStyleSheet(QStringLiteral("CUserWidget{image: url(:/resource/image/HomePage/UserWidget/userWidget_background_4x.png);}"));
+    setStyleSheet(QStringLiteral(
+        "CUserWidget{image: url(:/resource/image/HomePage/UserWidget/userWidget_background_4x.png);}"));
     setFixedSize(256, 314);
     connect(m_loggedIn, &CLoggedInWidget::signalUpdateAvatar, this, &CUserWidget::slotOnUpdateAvatar);
     connect(m_notLoggedIn, &CNotLoggedInWidget::signalClicked, this, &CUserWidget::slotOnOpenLoginPopupWindow);

@@ -35,8 +35,12 @@ void tick(CheckBoxTextBase *box)
     QCOMPARE(box->checkState(), 2);
 }
 
+// The app API's answer with that status and content.statusCode (none when
+// null); status 500 stands for a server failure, an HTTP error.
 ScriptedReply appReply(int status, const QString &statusCode)
 {
+    if (status == 500)
+        return ScriptedReply::json("{}", 500);
     const QByteArray content = statusCode.isNull() ? QByteArray("null")
                                                    : "{\"statusCode\":\"" + statusCode.toUtf8() + "\"}";
     return ScriptedReply::json("{\"status\":" + QByteArray::number(status) + ",\"message\":\"m\",\"content\":"
@@ -132,7 +136,7 @@ private slots:
         QFETCH(QString, tip);
         AccountTestEnv env;
         env.server.setReply("POST", kSignInPath,
-                            status == 500 ? ScriptedReply::json("{}", 500) : appReply(status, statusCode));
+                            appReply(status, statusCode));
         QWidget main;
         auto *popup = new CLoginPopupWindowEN(&main);
         CSignInWidget *page = popup->signInPage();
@@ -237,7 +241,7 @@ private slots:
         QFETCH(bool, success);
         AccountTestEnv env;
         env.server.setReply("POST", kRegisterPath,
-                            status == 500 ? ScriptedReply::json("{}", 500) : appReply(status, statusCode));
+                            appReply(status, statusCode));
         CRegisterWidget page;
         page.show();
         QSignalSpy returned(&page, &EmailCodePage::signalReturn);
@@ -292,7 +296,7 @@ private slots:
         QFETCH(bool, success);
         AccountTestEnv env;
         env.server.setReply("POST", kResetPath,
-                            status == 500 ? ScriptedReply::json("{}", 500) : appReply(status, statusCode));
+                            appReply(status, statusCode));
         CResetPasswordWidget page;
         page.show();
         page.emailInput()->setText("ab@x.com");
