@@ -110,6 +110,12 @@ CLoginPopupWindowCN::CLoginPopupWindowCN(QWidget *parent)
     connect(api, &HttpApiHelper::signalGetUserImageReply, this, &CLoginPopupWindowCN::slotOnGetUserImageReply);
 }
 
+CLoginPopupWindowCN::~CLoginPopupWindowCN()
+{
+    if (m_webWindow)
+        m_webWindow->deleteLater();
+}
+
 void CLoginPopupWindowCN::showTip(const QString &text)
 {
     m_tip->setText(text);

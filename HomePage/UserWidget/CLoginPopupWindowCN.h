@@ -26,6 +26,9 @@ class CLoginPopupWindowCN : public QWidget
     Q_OBJECT
 public:
     explicit CLoginPopupWindowCN(QWidget *parent = nullptr);
+    // Takes its WeChat window along: each window holds a browser process,
+    // and no later popup would reuse it.
+    ~CLoginPopupWindowCN() override;
 
     static constexpr int kBlankStepMs = 50;
 

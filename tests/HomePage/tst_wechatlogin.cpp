@@ -85,7 +85,9 @@ private slots:
         m_stateOverride = QString();
         Setup s;
         start(s);
+        QPointer<QMainWindow> window = s.popup->webWindow();
         QTRY_VERIFY_WITH_TIMEOUT(s.popup.isNull(), kPageWaitMs);
+        QTRY_VERIFY(window.isNull()); // its browser goes with the popup
         QCOMPARE(s.env.stored(kelto::account::kTokenKey), QString(kelto::test::kMakerToken));
         const RecordedRequest qr = s.page.requestsTo(kQrPath).value(0);
         QCOMPARE(qr.query.queryItemValue("redirect_uri", QUrl::FullyDecoded), s.page.url("/wechat/callback"));
