@@ -15,12 +15,18 @@ QColor white(int alpha)
     return QColor(255, 255, 255, alpha);
 }
 
-QFont font(int pixelSize)
+QFont font(int pixelSize, int cssWeight)
 {
     QFont f(QString::fromLatin1(kFontFamily));
     f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Normal);
+    f.setWeight(qtFontWeight(cssWeight));
     return f;
+}
+
+int qtFontWeight(int cssWeight)
+{
+    // Qt 5.15's parser divides by 8 and rounds half up (500 gives 63).
+    return qBound(0, qRound(cssWeight / 8.0), 99);
 }
 
 int textAdvance(const QString &text, int pixelSize)
@@ -33,12 +39,13 @@ int textBoundingWidth(const QString &text, int pixelSize)
     return QFontMetrics(font(pixelSize)).boundingRect(text).width();
 }
 
-QString labelTextSheet(int pixelSize, const QString &colour)
+QString labelTextSheet(int pixelSize, const QString &colour, int cssWeight)
 {
-    return QStringLiteral("QLabel{font-weight: 400; font-family: \"%1\"; font-size: %2px; color: %3;}")
+    return QStringLiteral("QLabel{font-weight: %4; font-family: \"%1\"; font-size: %2px; color: %3;}")
         .arg(QString::fromLatin1(kFontFamily))
         .arg(pixelSize)
-        .arg(colour);
+        .arg(colour)
+        .arg(cssWeight);
 }
 
 QString labelImageSheet(const QString &imagePath)

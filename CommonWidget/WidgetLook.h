@@ -30,16 +30,22 @@ inline constexpr const char kWhite[] = "#FFFFFF";
 // White with an alpha of 0..255 (the translucent fills and dimmed texts).
 QColor white(int alpha = 255);
 
-// Fonts: one family in the regular weight, at 12, 14, 16, 18 or 20 px.
+// Fonts: one family, at 12, 14, 16, 18 or 20 px, in a CSS weight (400
+// regular, 440 and 500 the two medium weights the style sheets use).
 inline constexpr const char kFontFamily[] = "Source Han Sans CN";
-QFont font(int pixelSize);
+inline constexpr int kRegularWeight = 400;
+QFont font(int pixelSize, int cssWeight = kRegularWeight);
+// A CSS font weight (100..900) on Qt 5's 0..99 scale, the way Qt's own
+// style-sheet parser converts "font-weight: N": a font painted in code then
+// matches a label styled with the same weight (440 gives 55, not Medium).
+int qtFontWeight(int cssWeight);
 // Width of QFontMetrics::horizontalAdvance / boundingRect in font(pixelSize).
 int textAdvance(const QString &text, int pixelSize);
 int textBoundingWidth(const QString &text, int pixelSize);
 
-// Label text sheet: "QLabel{font-weight: 400; font-family: ...; font-size: Npx; color: C;}".
+// Label text sheet: "QLabel{font-weight: W; font-family: ...; font-size: Npx; color: C;}".
 // colour is anything a style sheet takes ("#FFFFFF", "rgba(255, 255, 255, 0.4)").
-QString labelTextSheet(int pixelSize, const QString &colour);
+QString labelTextSheet(int pixelSize, const QString &colour, int cssWeight = kRegularWeight);
 
 // The two image sheet forms: on a child label covering the image area, or on
 // the widget itself selected by its class name (needs paintStyleSheet).

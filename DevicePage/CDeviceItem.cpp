@@ -32,9 +32,8 @@ CDeviceItem::CDeviceItem(const kelto::var::PluginInfo &row, QWidget *parent)
     nameLabel->setGeometry(0, 127, 130, 27);
     nameLabel->setAlignment(Qt::AlignCenter);
     nameLabel->setStyleSheet(normalNameStyle);
-    QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
-    font.setPixelSize(16);
-    font.setWeight(QFont::Medium);
+    // Elided in the font the label's sheet gives it, so the cut falls where the label ends.
+    const QFont font = kelto::widgets::look::font(16, 440);
     kelto::devicepage::setPlainText(nameLabel, kelto::widgets::elideText(font, 130, info.pluginName));
     // Escaped inside markup, so a name from the server is shown as it is written.
     nameLabel->setToolTip("<span>" + info.pluginName.toHtmlEscaped() + "</span>");

@@ -44,6 +44,13 @@ set(KELTO_YOUTUBE_URL "https://www.youtube.com/@keltolumra" CACHE STRING "The ma
 set(KELTO_NETWORK_PROBE_URLS "http://www.qq.com;http://223.5.5.5;http://223.6.6.6;http://www.bing.com"
     CACHE STRING "Connectivity probe addresses, in the order tried")
 
+# The home page: the Steam store's address (scheme and host) in front of the
+# built-in recommended games' store paths, and the web-shop product page that
+# the built-in Chinese news picture opens.
+set(KELTO_STEAM_STORE_URL "https://store.steampowered.com" CACHE STRING "Steam store base address")
+set(KELTO_NEWS_DEFAULT_LINK_CN "https://www.keltolumra.cn/shop/flight-yoke" CACHE STRING
+    "Page opened by the built-in Chinese news picture")
+
 # Settings appended below the first configure_file above would come out empty
 # on a fresh configure: generate the header once more at the end of the
 # top-level configure, when every setting of this file is defined.

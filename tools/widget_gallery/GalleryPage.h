@@ -17,6 +17,8 @@
 #include <initializer_list>
 #include <utility>
 
+class QLabel;
+
 namespace kelto::gallery {
 
 using PageBuilder = std::function<QWidget *(QWidget *parent)>;
@@ -44,6 +46,11 @@ struct TextRegistrar
     TextRegistrar(std::initializer_list<std::pair<const char *, const char *>> texts);
 };
 QMap<QString, QString> sampleTexts();
+
+// A full-window popup (taken over, deleted) over a stand-in main window with
+// an optional backdrop text and the program's style sheets, as a reduced
+// picture for a page.
+QLabel *snapshot(QWidget *popup, const QString &backdrop = QString());
 
 // A page surface that places widgets by absolute geometry, left to right in
 // rows, each with a caption under it; section() starts a new titled row.

@@ -1,14 +1,15 @@
 // Widget gallery: every common widget in each of its states in one window.
 //
-//   widget_gallery [--screenshot out.png] [--keys] [--page TITLE]
+//   widget_gallery [--screenshot out.png] [--keys] [--page TITLE] [--language zh_CN]
 //   widget_gallery --window-shots DIR
 //
 // --screenshot saves the whole gallery (not only the visible part) and quits;
 // --keys shows the translation keys instead of sample texts; --page shows the
-// pages whose title contains TITLE; --window-shots saves every page of the
-// whole main window in both languages into DIR, for review, and quits. The
-// gallery runs on a temporary application directory, so it never touches the
-// build's folders.
+// pages whose title contains TITLE; --language zh_CN shows the program's
+// built-in Chinese texts instead of the English samples; --window-shots saves
+// every page of the whole main window in both languages into DIR, for review,
+// and quits. The gallery runs on a temporary application directory, so it
+// never touches the build's folders.
 
 #include "tools/widget_gallery/GalleryPage.h"
 #include "tools/widget_gallery/WindowShots.h"
@@ -35,11 +36,18 @@
 
 namespace {
 
-// A translation pack with the pages' sample texts, chosen as the language.
-bool writeSampleTranslations(const QString &appDir)
+// The chosen language, with a translation pack of the pages' sample texts
+// for English (Chinese uses the pack built into the program).
+bool writeSampleTranslations(const QString &appDir, bool chinese)
 {
     QDir(appDir).mkpath(QStringLiteral("translations"));
     QDir(appDir).mkpath(QStringLiteral("config"));
+    if (chinese) {
+        QSettings language(appDir + QStringLiteral("/config/language.ini"), QSettings::IniFormat);
+        language.setValue(QStringLiteral("Language/CUR_LANGUAGE"), kelto::i18n::fileCode(kelto::i18n::Chinese));
+        language.sync();
+        return language.status() == QSettings::NoError;
+    }
     QJsonObject pack{{"name", "gallery"},
                      {"comment", "sample texts of the widget gallery"},
                      {"projectId", 0},
@@ -106,7 +114,8 @@ int main(int argc, char *argv[])
     const QString windowShots = valueOf(QStringLiteral("--window-shots"));
     if (!windowShots.isEmpty()) // the program's own packs, not the gallery's sample texts
         return kelto::gallery::saveWindowShots(windowShots);
-    if (!args.contains(QStringLiteral("--keys")) && !writeSampleTranslations(appDir.path()))
+    const bool chinese = valueOf(QStringLiteral("--language")) == kelto::i18n::fileCode(kelto::i18n::Chinese);
+    if (!args.contains(QStringLiteral("--keys")) && !writeSampleTranslations(appDir.path(), chinese))
         std::fprintf(stderr, "cannot write the sample texts; widgets show their keys\n");
 
     QWidget *content = buildGallery(pageFilter);
