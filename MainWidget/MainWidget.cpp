@@ -7,6 +7,7 @@
 #include "MainWidget/WakeUpChannel.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginUIManager.h"
+#include "HomePage/HomePage.h"
 #include "TutorialPage/TutorialPage.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/AppConstants.h"
@@ -150,7 +151,7 @@ MainWidget::~MainWidget()
 
 QWidget *MainWidget::createHomePage()
 {
-    return placeholderPage(this, "HomePage");
+    return new HomePage(this);
 }
 
 QWidget *MainWidget::createDevicePage()
@@ -311,10 +312,9 @@ void MainWidget::slotOnPluginConnected(QString uid, bool connected)
 
 void MainWidget::startUsingOnHomePage(const QString &uid)
 {
-    // The home page's device card shows the device in use; a page without
-    // the operation (the placeholder) has no card to tell.
-    if (m_homePage->metaObject()->indexOfMethod("startUsing(QString)") >= 0)
-        QMetaObject::invokeMethod(m_homePage, "startUsing", Qt::DirectConnection, Q_ARG(QString, uid));
+    // The home page's device card shows the device in use.
+    if (auto *home = qobject_cast<HomePage *>(m_homePage))
+        home->startUsing(uid);
 }
 
 void MainWidget::refreshDevicePopup()
