@@ -150,15 +150,20 @@ private slots:
         startWith(false);
         ReportRecorder recorder;
         std::atomic<int> sendResult{-1};
+        std::atomic<bool> returned{false};
         m_sdk->setReportCallback([&](const ReportWrapper &report) {
             recorder.record(report);
             sendResult = m_sdk->triggerAllStatusReport();
             m_sdk->setReportCallback({});
+            returned = true;
         });
         const int wheel = m_wheel->device();
         const int collection = m_wheel->openedCollection();
         m_bus->pushInput(wheel, collection, {0x01, 0x00, 0x01, 0x00});
-        QTRY_COMPARE(recorder.count(), std::size_t(1));
+        // The callback runs on the SDK's thread: wait until it has returned,
+        // so nothing it touches on this stack is gone while it runs.
+        QTRY_VERIFY(returned.load());
+        QCOMPARE(recorder.count(), std::size_t(1));
         // Neither call deadlocked: the callback runs with no lock held.
         QCOMPARE(sendResult.load(), int(ErrorCode::Ok));
         QCOMPARE(m_bus->writes(wheel, collection), std::vector<Bytes>{protocol::allStatusRequest()});
