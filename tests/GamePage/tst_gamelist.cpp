@@ -153,6 +153,16 @@ private slots:
         QTRY_COMPARE(env.setting(kInstalledOrderKey).toString(),
                      QStringList({image("msfs2024"), image("msfs2020"), image("xplane11")}).join(","));
 
+        // The first tile of the other group never passes the separator.
+        CGameListItem *firstOther = list.items().at(3);
+        const QPoint otherStart = firstOther->mapToGlobal(press);
+        list.slotOnItemStartDrag(firstOther, press);
+        for (int i = 0; i < 6; ++i)
+            list.slotOnItemDragging(firstOther, otherStart - QPoint(0, 2000));
+        list.slotOnItemEndDrag(firstOther, otherStart);
+        QCOMPARE(layoutOf(list), (QStringList{"msfs2024", "msfs2020", "xplane11", "spacer", "separator", "xplane12",
+                                              "p3d"}));
+
         list.reloadGameList(); // the saved order comes back
         QCOMPARE(keysOf(list.items()), (QStringList{"msfs2024", "msfs2020", "xplane11", "xplane12", "p3d"}));
     }
