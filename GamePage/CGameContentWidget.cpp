@@ -1,8 +1,8 @@
 #include "GamePage/CGameContentWidget.h"
 
-#include "CommonWidget/CCustomScrollBar.h"
 #include "GamePage/CFuncWidget.h"
 #include "GamePage/CGameCoverWidget.h"
+#include "GamePage/ScrollColumn.h"
 
 #include <QDebug>
 #include <QScrollArea>
@@ -12,16 +12,8 @@ CGameContentWidget::CGameContentWidget(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(903, 724);
-    m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setGeometry(rect());
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setStyleSheet(QStringLiteral("background: transparent;"));
     m_content = new QWidget;
-    m_scrollArea->setWidget(m_content);
-    m_scrollArea->setVerticalScrollBar(new CCustomScrollBar(6, 3, 1, m_scrollArea));
+    m_scrollArea = kelto::games::addScrollColumn(this, m_content);
 
     m_cover = new CGameCoverWidget(m_content);
     connect(m_cover, &CGameCoverWidget::signalUpdateCustomGamePath, this,

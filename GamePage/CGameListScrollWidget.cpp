@@ -1,8 +1,8 @@
 #include "GamePage/CGameListScrollWidget.h"
 
-#include "CommonWidget/CCustomScrollBar.h"
 #include "GamePage/CGameListItem.h"
 #include "GamePage/FlightGames.h"
+#include "GamePage/ScrollColumn.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/SettingsNames.h"
@@ -34,21 +34,13 @@ CGameListScrollWidget::CGameListScrollWidget(QWidget *parent)
 {
     setFixedSize(243, 610);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setGeometry(rect());
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setStyleSheet(QStringLiteral("background: transparent;"));
     m_content = new QWidget;
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(12);
     m_layout->addStretch();
-    m_scrollArea->setWidget(m_content);
-    m_scrollArea->setVerticalScrollBar(new CCustomScrollBar(6, 3, 1, m_scrollArea));
+    m_scrollArea = kelto::games::addScrollColumn(this, m_content);
 }
 
 QList<CGameListItem *> CGameListScrollWidget::items() const
@@ -86,7 +78,10 @@ void CGameListScrollWidget::reloadGameList()
         m_separatorLabel->deleteLater();
         m_separatorLabel = nullptr;
     }
-    // A rebuild during a drag drops the drag with the tiles.
+    // A rebuild during a drag drops the drag with the tiles; the dragged
+    // tile is out of the layout, so it goes by itself.
+    if (m_draggedItem)
+        m_draggedItem->deleteLater();
     m_draggedItem = nullptr;
     m_placeholder = nullptr;
     m_placeholderIndex = -1;

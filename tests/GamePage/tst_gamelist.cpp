@@ -167,6 +167,19 @@ private slots:
         QCOMPARE(keysOf(list.items()), (QStringList{"msfs2024", "msfs2020", "xplane11", "xplane12", "p3d"}));
     }
 
+    void rebuildDuringADragLeavesNoStrayTile()
+    {
+        GamePageTestEnv env;
+        CGameListScrollWidget list;
+        list.reloadGameList();
+        list.enterSortMode();
+        QPointer<CGameListItem> dragged = list.items().at(1);
+        list.slotOnItemStartDrag(dragged, QPoint(5, 5));
+        list.reloadGameList();
+        QTRY_VERIFY(!dragged);
+        QCOMPARE(list.findChildren<CGameListItem *>().size(), 5);
+    }
+
     void tileInputFollowsTheMode()
     {
         GamePageTestEnv env;
