@@ -118,11 +118,12 @@ DashboardController::DashboardController(const DashboardEndpoints &endpoints, QO
     // A connection that never came up produces no disconnection: try again
     // all the same, or a hub started before the telemetry process listens
     // would never see a sample.
-    connect(pipe_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError error) {
-        if (pipe_->state() == QLocalSocket::UnconnectedState && !reconnectTimer_->isActive()) {
-            qWarning() << "遥测管道连接失败，准备重连:" << error << pipe_->errorString();
+    connect(pipe_, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
+        if (state == QLocalSocket::UnconnectedState && pipeState_ == QLocalSocket::ConnectingState) {
+            qWarning().noquote() << "遥测管道连接失败，准备重连:" << pipe_->errorString();
             reconnectTimer_->start();
         }
+        pipeState_ = state;
     });
     slotReconnectTelemetryPipe();
 }

@@ -67,6 +67,7 @@ private:
     LocalWebSocketServer *wsServer_ = nullptr;
     int dashboardIndex_ = 0;
     QLocalSocket *pipe_ = nullptr;
+    int pipeState_ = 0; // the pipe's last QLocalSocket::LocalSocketState
     kelto::dashboard::TelemetryFrameReader reader_;
     QTimer *reconnectTimer_ = nullptr;
     QTimer *broadcastTimer_ = nullptr;
