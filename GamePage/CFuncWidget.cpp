@@ -2,6 +2,7 @@
 
 #include "CommonWidget/CRightArrowTextButton.h"
 #include "CommonWidget/PopupOverlay.h"
+#include "CommonWidget/WidgetLook.h"
 #include "GamePage/CPhoneDashboard.h"
 #include "GamePage/CTelemetryParamPopupWindow.h"
 #include "GamePage/CTelemetryParamWidget.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
-#include <QStyleOption>
 
 namespace {
 const QString kContentFolder = QStringLiteral("://resource/image/GamePage/GameContentWidget/");
@@ -31,16 +31,7 @@ QString tabSheet(int weight, const char *alpha)
 
 QString headingSheet(const char *alpha)
 {
-    return QStringLiteral("QLabel{font-weight: 400; font-family: \"Source Han Sans CN\"; font-size: 16px;"
-                          " color: rgba(255, 255, 255, %1);}")
-        .arg(QLatin1String(alpha));
-}
-
-void paintStyleSheet(QWidget *widget, QPainter &painter)
-{
-    QStyleOption option;
-    option.initFrom(widget);
-    widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);
+    return kelto::widgets::look::labelTextSheet(16, QStringLiteral("rgba(255, 255, 255, %1)").arg(QLatin1String(alpha)));
 }
 
 CRightArrowTextButton *arrowButton(const QString &text, const QRect &geometry, QWidget *parent)
@@ -126,7 +117,7 @@ void CFuncTopSideBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    paintStyleSheet(this, painter);
+    kelto::widgets::look::paintStyleSheet(this, painter);
     painter.setPen(QPen(QColor(255, 255, 255, 26), 4));
     painter.drawLine(0, height() - 2, width(), height() - 2);
     if (m_labels.isEmpty())
@@ -200,7 +191,7 @@ void CFuncWidget::slotOnAllGameTutorialButtonClicked()
 void CFuncWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintStyleSheet(this, painter);
+    kelto::widgets::look::paintStyleSheet(this, painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 51));

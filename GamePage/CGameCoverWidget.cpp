@@ -4,6 +4,7 @@
 #include "CommonWidget/CRadioWidget.h"
 #include "CommonWidget/CStartGameButton.h"
 #include "CommonWidget/PopupOverlay.h"
+#include "CommonWidget/WidgetLook.h"
 #include "GamePage/FlightGames.h"
 #include "GamePage/GameLaunch.h"
 #include "common/CDpiPixmapWidget.h"
@@ -11,8 +12,6 @@
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QStyleOption>
 
 CGameCoverWidget::CGameCoverWidget(QWidget *parent)
     : QWidget(parent)
@@ -23,8 +22,7 @@ CGameCoverWidget::CGameCoverWidget(QWidget *parent)
 
     m_launchPathLabel = new QLabel(GlobalI18n::instance()->tr(KeltoLumra_GameCoverWidget_Label_LaunchPath), this);
     m_launchPathLabel->setGeometry(24, 225, 164, 24);
-    m_launchPathLabel->setStyleSheet(QStringLiteral("QLabel{font-family: \"Source Han Sans CN\"; font-size: 16px;"
-                                                    " font-weight: 400; color: rgba(255, 255, 255, 0.4);}"));
+    m_launchPathLabel->setStyleSheet(kelto::widgets::look::labelTextSheet(16, QStringLiteral("rgba(255, 255, 255, 0.4)")));
     m_launchPathLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_radio = new CRadioWidget(this);
@@ -57,8 +55,5 @@ void CGameCoverWidget::slotOnStartGameButtonClicked()
 
 void CGameCoverWidget::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    kelto::widgets::look::paintStyleSheet(this);
 }

@@ -1,5 +1,6 @@
 #include "GamePage/CGameListItem.h"
 
+#include "CommonWidget/WidgetLook.h"
 #include "GamePage/FlightGames.h"
 #include "GamePage/SteamLibrary.h"
 #include "core/ConfigManager.h"
@@ -151,9 +152,7 @@ void CGameListItem::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(kFrameRect, 4, 4);
     };
     const auto drawName = [this, &painter]() {
-        QFont font(QStringLiteral("Source Han Sans CN"));
-        font.setPixelSize(16);
-        painter.setFont(font);
+        painter.setFont(kelto::widgets::look::font(16));
         painter.setPen(Qt::white);
         painter.drawText(QRect(0, 85, width(), 24), Qt::AlignCenter,
                          kelto::games::kFlightGameNames.value(gameKey()));

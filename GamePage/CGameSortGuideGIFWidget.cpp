@@ -1,13 +1,13 @@
 #include "GamePage/CGameSortGuideGIFWidget.h"
 
 #include "CommonWidget/COkCancelButton.h"
+#include "CommonWidget/WidgetLook.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/GlobalI18n.h"
 #include "core/TranslationKeys.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QStyleOption>
 
 namespace {
 QStringList guideFrames()
@@ -29,8 +29,7 @@ CGameSortGuideGIFWidget::CGameSortGuideGIFWidget(QWidget *parent)
     m_textLabel = new QLabel(GlobalI18n::instance()->tr(KeltoLumra_GameSortGuideGIFWidget_Label_Text), this);
     m_textLabel->setGeometry(104, 411, 267, 24);
     m_textLabel->setAlignment(Qt::AlignCenter);
-    m_textLabel->setStyleSheet(QStringLiteral("QLabel{font-weight: 400; font-family: \"Source Han Sans CN\";"
-                                              " font-size: 16px; color: rgba(255, 255, 255, 1);}"));
+    m_textLabel->setStyleSheet(kelto::widgets::look::labelTextSheet(16, QStringLiteral("rgba(255, 255, 255, 1)")));
     m_okButton = new COkCancelButton(0, QSize(112, 36), this);
     m_okButton->setGeometry(176, 465, 112, 36);
     connect(m_okButton, &COkCancelButton::signalClicked, this, &CGameSortGuideGIFWidget::signalClicked);
@@ -64,10 +63,8 @@ void CGameSortGuideGIFWidget::slotNextFrame()
 
 void CGameSortGuideGIFWidget::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    kelto::widgets::look::paintStyleSheet(this, painter);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 153));

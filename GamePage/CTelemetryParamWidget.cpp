@@ -1,6 +1,7 @@
 #include "GamePage/CTelemetryParamWidget.h"
 
 #include "CommonWidget/PaintUtils.h"
+#include "CommonWidget/WidgetLook.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/GlobalI18n.h"
 #include "core/Language.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QStyleOption>
 
 namespace kelto::games {
 
@@ -33,9 +33,7 @@ QList<bool> telemetrySupportFlags(const QString &gameKey)
 namespace {
 QString cellSheet(const char *alpha)
 {
-    return QStringLiteral("QLabel{font-weight: 400; font-family: \"Source Han Sans CN\"; font-size: 14px;"
-                          " color: rgba(255, 255, 255, %1);}")
-        .arg(QLatin1String(alpha));
+    return kelto::widgets::look::labelTextSheet(14, QStringLiteral("rgba(255, 255, 255, %1)").arg(QLatin1String(alpha)));
 }
 } // namespace
 
@@ -43,10 +41,7 @@ CTelemetryParamGridItem::CTelemetryParamGridItem(QSize size, const QString &text
     : QWidget(parent)
 {
     setFixedSize(size);
-    QFont font(QStringLiteral("Source Han Sans CN"));
-    font.setPixelSize(14);
-    font.setWeight(QFont::Normal);
-    m_label = new QLabel(kelto::widgets::elideText(font, size.width(), text), this);
+    m_label = new QLabel(kelto::widgets::elideText(kelto::widgets::look::font(14), size.width(), text), this);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setStyleSheet(cellSheet("0.8"));
     auto *layout = new QHBoxLayout(this);
@@ -130,18 +125,13 @@ CSupportOptionBar::CSupportOptionBar(int type, QWidget *parent)
 
 void CSupportOptionBar::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    kelto::widgets::look::paintStyleSheet(this, painter);
     const LegendLook *look = legendLook(m_type);
     if (!look)
         return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("Source Han Sans CN"));
-    font.setPixelSize(look->fontSize);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    painter.setFont(kelto::widgets::look::font(look->fontSize));
     GlobalI18n *i18n = GlobalI18n::instance();
     const QColor dim(255, 255, 255, 76);
 
