@@ -120,9 +120,14 @@ DashboardController::DashboardController(const DashboardEndpoints &endpoints, QO
     // would never see a sample.
     connect(pipe_, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
         if (state == QLocalSocket::UnconnectedState && pipeState_ == QLocalSocket::ConnectingState) {
-            qWarning().noquote() << "遥测管道连接失败，准备重连:" << pipe_->errorString();
+            // Said once per outage, not every few seconds while it lasts.
+            if (!connectFailureLogged_)
+                qWarning().noquote() << "遥测管道连接失败，准备重连:" << pipe_->errorString();
+            connectFailureLogged_ = true;
             reconnectTimer_->start();
         }
+        if (state == QLocalSocket::ConnectedState)
+            connectFailureLogged_ = false;
         pipeState_ = state;
     });
     slotReconnectTelemetryPipe();

@@ -68,6 +68,7 @@ private:
     int dashboardIndex_ = 0;
     QLocalSocket *pipe_ = nullptr;
     int pipeState_ = 0; // the pipe's last QLocalSocket::LocalSocketState
+    bool connectFailureLogged_ = false;
     kelto::dashboard::TelemetryFrameReader reader_;
     QTimer *reconnectTimer_ = nullptr;
     QTimer *broadcastTimer_ = nullptr;
