@@ -1,6 +1,9 @@
 #include "tools/widget_gallery/GalleryPage.h"
 
+#include "CommonWidget/PopupOverlay.h"
+
 #include <QLabel>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -90,6 +93,32 @@ QWidget *PageCanvas::add(QWidget *w, const QString &caption)
     w->show();
     label->show();
     return w;
+}
+
+QLabel *popupSnapshot(QWidget *popup, const QString &backdrop)
+{
+    QWidget window;
+    window.setFixedSize(1298, 800);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor("#2A2C30"));
+    window.setPalette(palette);
+    if (!backdrop.isEmpty()) {
+        auto *text = new QLabel(backdrop, &window);
+        text->setStyleSheet(QStringLiteral("QLabel{color: #8A8D93; font-size: 40px;}"));
+        text->setGeometry(40, 40, 1200, 60);
+    }
+    popup->setParent(&window);
+    popup->setGeometry(kelto::widgets::popup::kOverlayGeometry);
+    popup->show();
+    const QPixmap shot = window.grab();
+    delete popup;
+    const QPixmap reduced =
+        shot.scaled(shot.width() * 9 / 20, shot.height() * 9 / 20, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    auto *label = new QLabel;
+    label->setPixmap(reduced);
+    label->setFixedSize(reduced.size());
+    return label;
 }
 
 } // namespace kelto::gallery

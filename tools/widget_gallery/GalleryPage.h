@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -44,6 +46,10 @@ struct TextRegistrar
     TextRegistrar(std::initializer_list<std::pair<const char *, const char *>> texts);
 };
 QMap<QString, QString> sampleTexts();
+
+// A full-window popup over a stand-in main window (with an optional backdrop
+// text), reduced to fit a page; the popup is deleted.
+QLabel *popupSnapshot(QWidget *popup, const QString &backdrop = QString());
 
 // A page surface that places widgets by absolute geometry, left to right in
 // rows, each with a caption under it; section() starts a new titled row.

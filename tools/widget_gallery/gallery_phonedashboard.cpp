@@ -4,7 +4,6 @@
 
 #include "tools/widget_gallery/GalleryPage.h"
 
-#include "CommonWidget/PopupOverlay.h"
 #include "GamePage/CDashboardPopupWindow.h"
 #include "GamePage/CPhoneDashboard.h"
 #include "GamePage/CScanConfigPopupWindow.h"
@@ -24,6 +23,7 @@
 #include <cstring>
 
 using kelto::gallery::PageCanvas;
+using kelto::gallery::popupSnapshot;
 using namespace kelto::dashboard;
 
 KELTO_GALLERY_TEXTS({"KeltoLumra_PhoneDash_Label_MoreSelect", "More"},
@@ -39,26 +39,6 @@ KELTO_GALLERY_TEXTS({"KeltoLumra_PhoneDash_Label_MoreSelect", "More"},
 namespace {
 
 const QSize kPhone(360, 740);
-
-QLabel *reduced(QWidget *popup)
-{
-    QWidget window;
-    window.setFixedSize(1298, 800);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor("#2A2C30"));
-    window.setPalette(palette);
-    popup->setParent(&window);
-    popup->setGeometry(kelto::widgets::popup::kOverlayGeometry);
-    popup->show();
-    const QPixmap shot = window.grab();
-    delete popup;
-    const QPixmap small = shot.scaled(shot.size() * 9 / 20, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    auto *label = new QLabel;
-    label->setPixmap(small);
-    label->setFixedSize(small.size());
-    return label;
-}
 
 DashboardRecord sampleRecord()
 {
@@ -136,8 +116,8 @@ QWidget *buildPhoneDashboard(QWidget *parent)
     auto *panel = new CPhoneDashboard;
     panel->setGameKey(kScannableGameKey);
     canvas->add(panel, "CPhoneDashboard 531 x 314");
-    canvas->add(reduced(new CDashboardPopupWindow(kScannableGameKey)), "CDashboardPopupWindow");
-    canvas->add(reduced(new CScanConfigPopupWindow(QStringLiteral("http://192.168.1.20:8877"))),
+    canvas->add(popupSnapshot(new CDashboardPopupWindow(kScannableGameKey)), "CDashboardPopupWindow");
+    canvas->add(popupSnapshot(new CScanConfigPopupWindow(QStringLiteral("http://192.168.1.20:8877"))),
                 "CScanConfigPopupWindow");
 
     canvas->section("Dashboard pages on a phone (360 x 740)");

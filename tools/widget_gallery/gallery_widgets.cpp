@@ -42,6 +42,7 @@
 #include <QTextEdit>
 
 using kelto::gallery::PageCanvas;
+using kelto::gallery::popupSnapshot;
 
 KELTO_GALLERY_TEXTS({"KeltoLumra_CommonPopup_Hint_Feedback", "Feedback"},
                     {"KeltoLumra_CommonPopup_Hint_PleaseLogin", "Please sign in first."},
@@ -142,33 +143,6 @@ QImage deviceShape(int w, int h, const QColor &colour)
     return image;
 }
 
-// A full-window popup over a stand-in main window, reduced to fit the page.
-QLabel *snapshot(QWidget *popup, const QString &backdrop = QString())
-{
-    QWidget window;
-    window.setFixedSize(1298, 800);
-    window.setAutoFillBackground(true);
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor("#2A2C30"));
-    window.setPalette(palette);
-    if (!backdrop.isEmpty()) {
-        auto *text = new QLabel(backdrop, &window);
-        text->setStyleSheet(QStringLiteral("QLabel{color: #8A8D93; font-size: 40px;}"));
-        text->setGeometry(40, 40, 1200, 60);
-    }
-    popup->setParent(&window);
-    popup->setGeometry(kelto::widgets::popup::kOverlayGeometry);
-    popup->show();
-    const QPixmap shot = window.grab();
-    delete popup;
-    const QPixmap reduced =
-        shot.scaled(shot.width() * 9 / 20, shot.height() * 9 / 20, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    auto *label = new QLabel;
-    label->setPixmap(reduced);
-    label->setFixedSize(reduced.size());
-    return label;
-}
-
 QWidget *buildPopups(QWidget *parent)
 {
     auto *canvas = new PageCanvas(parent);
@@ -178,16 +152,16 @@ QWidget *buildPopups(QWidget *parent)
         {3, "type 3 nickname change failed"}, {6, "type 6 restart prompt"}, {7, "type 7 token invalid"},
         {4, "type 4 (no content)"}};
     for (const auto &type : types)
-        canvas->add(snapshot(new CCommonPopupWindow(type.first), QStringLiteral("main window")), type.second);
+        canvas->add(popupSnapshot(new CCommonPopupWindow(type.first), QStringLiteral("main window")), type.second);
 
     canvas->section("Error popups and the cropper shell");
     auto *scan = new CScanConfigErrorPopupWindow;
     scan->setGameKey(QStringLiteral("p3d"));
-    canvas->add(snapshot(scan, QStringLiteral("main window")), "CScanConfigErrorPopupWindow p3d");
-    canvas->add(snapshot(new CStartGameErrorPopupWindow, QStringLiteral("main window")), "CStartGameErrorPopupWindow");
+    canvas->add(popupSnapshot(scan, QStringLiteral("main window")), "CScanConfigErrorPopupWindow p3d");
+    canvas->add(popupSnapshot(new CStartGameErrorPopupWindow, QStringLiteral("main window")), "CStartGameErrorPopupWindow");
     auto *cropperPopup = new CImageCropperPopupWindow(5, QRect(145, 134, 250, 250));
     cropperPopup->loadImage(samplePicturePath());
-    canvas->add(snapshot(cropperPopup, QStringLiteral("main window")), "CImageCropperPopupWindow type 5");
+    canvas->add(popupSnapshot(cropperPopup, QStringLiteral("main window")), "CImageCropperPopupWindow type 5");
     return canvas;
 }
 
