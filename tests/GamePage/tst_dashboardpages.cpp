@@ -34,6 +34,8 @@ const QString kReadouts = QStringLiteral(
     "(() => { const o = {}; document.querySelectorAll('[data-readout]')"
     ".forEach(e => { o[e.id] = e.textContent; }); return o; })()");
 
+const char *const kPortsTaken = "ports 8877/8878 stayed taken (the test has no network namespace of its own)";
+
 MSFSTelemetryData flight()
 {
     return kelto::test::dashboardSample([](MSFSTelemetryData &d) {
@@ -80,12 +82,17 @@ class TestDashboardPages : public QObject
     std::unique_ptr<DashboardController> m_controller;
 
     // The program's own ports, which a page reaches by its fixed WebSocket
-    // port: free inside the test's own network namespace.
+    // port: free inside the test's own network namespace. Without one, another
+    // test may hold them for a while.
     bool startController()
     {
-        m_controller = std::make_unique<DashboardController>(
-            DashboardEndpoints{QHostAddress::LocalHost, kHttpPort, kWebSocketPort}, nullptr);
-        return m_controller->httpServer()->isListening() && m_controller->wsServer()->serverPort() == kWebSocketPort;
+        return QTest::qWaitFor([&] {
+            m_controller.reset();
+            m_controller = std::make_unique<DashboardController>(
+                DashboardEndpoints{QHostAddress::LocalHost, kHttpPort, kWebSocketPort}, nullptr);
+            return m_controller->httpServer()->isListening()
+                   && m_controller->wsServer()->serverPort() == kWebSocketPort;
+        }, 60000);
     }
 
     bool openPage(HeadlessChromium &browser)
@@ -134,7 +141,7 @@ private slots:
         QFETCH(QJsonObject, expected);
         kelto::test::FakeFlightDataPipe pipe;
         QVERIFY(pipe.listen());
-        QVERIFY2(startController(), "ports 8877/8878 are taken: the test has no network namespace of its own");
+        QVERIFY2(startController(), kPortsTaken);
         m_controller->setDashboardIndex(index);
         QVERIFY(pipe.waitForClient());
         HeadlessChromium browser;
@@ -150,7 +157,7 @@ private slots:
 
     void pagesIgnoreOtherMessagesAndTakeWhatIsPresent()
     {
-        QVERIFY2(startController(), "ports 8877/8878 are taken: the test has no network namespace of its own");
+        QVERIFY2(startController(), kPortsTaken);
         m_controller->setDashboardIndex(2);
         HeadlessChromium browser;
         QVERIFY(openPage(browser));
@@ -187,7 +194,7 @@ private slots:
         QVERIFY2(simulator.start(0, {"--replay", flightFile}), qPrintable(simulator.errorString()));
         QVERIFY(simulator.writeConfig(dir.path()));
 
-        QVERIFY2(startController(), "ports 8877/8878 are taken: the test has no network namespace of its own");
+        QVERIFY2(startController(), kPortsTaken);
         QProcess telemetry;
         telemetry.setProcessChannelMode(QProcess::ForwardedChannels);
         telemetry.setWorkingDirectory(dir.path());
