@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <initializer_list>
 #include <utility>

@@ -42,6 +42,7 @@
 #include <QTextEdit>
 
 using kelto::gallery::PageCanvas;
+using kelto::gallery::snapshot;
 
 KELTO_GALLERY_TEXTS({"KeltoLumra_CommonPopup_Hint_Feedback", "Feedback"},
                     {"KeltoLumra_CommonPopup_Hint_PleaseLogin", "Please sign in first."},

@@ -1,0 +1,208 @@
+#include "GamePage/DashboardController.h"
+
+#include "GamePage/LanAddress.h"
+#include "GamePage/LocalHttpServer.h"
+#include "GamePage/LocalWebSocketServer.h"
+#include "platform/LocalPipe.h"
+#include "platform/TelemetryPipes.h"
+#include "telemetry_process/MSFSTelemetryData.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <cstddef>
+#include <vector>
+
+using namespace kelto::dashboard;
+
+namespace {
+
+struct DashboardKey
+{
+    const char *name;
+    int index; // in the record
+};
+
+#define KELTO_DASHBOARD_KEY(field) \
+    DashboardKey { #field, int(offsetof(MSFSTelemetryValues, field) / sizeof(double)) }
+
+// The values each dashboard shows, by the record's own field names.
+const std::vector<DashboardKey> &keysOf(int index)
+{
+    static const std::vector<DashboardKey> classic = {
+        KELTO_DASHBOARD_KEY(indicatedAirspeed), KELTO_DASHBOARD_KEY(ambientTemperature),
+        KELTO_DASHBOARD_KEY(planePitchDegrees), KELTO_DASHBOARD_KEY(planeBankDegrees),
+        KELTO_DASHBOARD_KEY(indicatedAltitude), KELTO_DASHBOARD_KEY(kohlsmanSettingMB),
+    };
+    static const std::vector<DashboardKey> analog = [] {
+        std::vector<DashboardKey> keys = classic;
+        keys.push_back(KELTO_DASHBOARD_KEY(turnCoordinatorBall));
+        return keys;
+    }();
+    static const std::vector<DashboardKey> glass = {
+        KELTO_DASHBOARD_KEY(indicatedAirspeed),
+        KELTO_DASHBOARD_KEY(planePitchDegrees),
+        KELTO_DASHBOARD_KEY(planeBankDegrees),
+        KELTO_DASHBOARD_KEY(indicatedAltitude),
+        KELTO_DASHBOARD_KEY(kohlsmanSettingMB),
+        KELTO_DASHBOARD_KEY(autopilotAirspeedHoldVar),
+        KELTO_DASHBOARD_KEY(autopilotAltitudeLockVar),
+        KELTO_DASHBOARD_KEY(airspeedMach),
+        KELTO_DASHBOARD_KEY(autopilotMaster),
+        KELTO_DASHBOARD_KEY(autopilotFlightDirectorActive),
+        KELTO_DASHBOARD_KEY(groundVelocity),
+        KELTO_DASHBOARD_KEY(airspeedTrue),
+        KELTO_DASHBOARD_KEY(ambientWindDirection),
+        KELTO_DASHBOARD_KEY(ambientWindVelocity),
+        KELTO_DASHBOARD_KEY(autopilotFlightDirectorBankEx1),
+        KELTO_DASHBOARD_KEY(autopilotFlightDirectorPitchEx1),
+        KELTO_DASHBOARD_KEY(verticalSpeed),
+        KELTO_DASHBOARD_KEY(planeHeadingDegreesMagnetic),
+        KELTO_DASHBOARD_KEY(gpsGroundTrueTrack),
+        KELTO_DASHBOARD_KEY(autopilotHeadingLockDir),
+    };
+    switch (index) {
+    case 1:
+        return analog;
+    case 2:
+        return glass;
+    default:
+        return classic;
+    }
+}
+#undef KELTO_DASHBOARD_KEY
+
+constexpr std::size_t kCameraStateIndex = offsetof(MSFSTelemetryValues, cameraState) / sizeof(double);
+
+const QString kFlightDataPipe = QString::fromLatin1(kelto::telemetry::kFlightDataPipeName);
+
+} // namespace
+
+DashboardController::DashboardController(QObject *parent)
+    : DashboardController(DashboardEndpoints{}, parent)
+{
+}
+
+DashboardController::DashboardController(const DashboardEndpoints &endpoints, QObject *parent)
+    : QObject(parent)
+    , pipe_(new QLocalSocket(this))
+    , reconnectTimer_(new QTimer(this))
+    , broadcastTimer_(new QTimer(this))
+{
+    httpServer_ = new LocalHttpServer(this);
+    httpServer_->setWebRoot(webRootForIndex(0));
+    if (httpServer_->listen(endpoints.address, endpoints.httpPort)) {
+        httpPort_ = httpServer_->serverPort();
+        qDebug() << "HTTP server listening on port" << httpPort_ << "WebRoot:" << httpServer_->webRoot();
+    } else {
+        httpPort_ = endpoints.httpPort;
+        qWarning() << "HTTP server listen failed on port" << endpoints.httpPort << ":"
+                   << httpServer_->errorString();
+    }
+    wsServer_ = new LocalWebSocketServer(this);
+    wsServer_->setPagePort(httpPort_);
+    wsServer_->listen(endpoints.address, endpoints.webSocketPort);
+
+    reconnectTimer_->setInterval(kReconnectIntervalMs);
+    reconnectTimer_->setSingleShot(true);
+    connect(reconnectTimer_, &QTimer::timeout, this, &DashboardController::slotReconnectTelemetryPipe);
+    broadcastTimer_->setInterval(kBroadcastIntervalMs);
+    connect(broadcastTimer_, &QTimer::timeout, this, &DashboardController::slotBroadcastLatestData);
+    broadcastTimer_->start();
+
+    connect(pipe_, &QLocalSocket::readyRead, this, &DashboardController::slotOnTelemetryReadyRead);
+    connect(pipe_, &QLocalSocket::disconnected, this, &DashboardController::onPipeDisconnected);
+    // A connection that never came up produces no disconnection: try again
+    // all the same, or a hub started before the telemetry process listens
+    // would never see a sample.
+    connect(pipe_, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
+        if (state == QLocalSocket::UnconnectedState && pipeState_ == QLocalSocket::ConnectingState) {
+            // Said once per outage, not every few seconds while it lasts.
+            if (!connectFailureLogged_)
+                qWarning().noquote() << "遥测管道连接失败，准备重连:" << pipe_->errorString();
+            connectFailureLogged_ = true;
+            reconnectTimer_->start();
+        }
+        if (state == QLocalSocket::ConnectedState)
+            connectFailureLogged_ = false;
+        pipeState_ = state;
+    });
+    slotReconnectTelemetryPipe();
+}
+
+DashboardController::~DashboardController()
+{
+    disconnect(pipe_, nullptr, this, nullptr);
+    pipe_->abort();
+}
+
+void DashboardController::setDashboardIndex(int index)
+{
+    if (index == dashboardIndex_)
+        return;
+    dashboardIndex_ = index;
+    httpServer_->setWebRoot(webRootForIndex(index));
+    qDebug() << "切换dashboardIndex:" << index << "webroot:" << httpServer_->webRoot();
+}
+
+QString DashboardController::lanDashboardUrl() const
+{
+    const QString address = chooseLanAddress(hostInterfaceAddresses());
+    qDebug() << "Dashboard LAN IP:" << address;
+    return QStringLiteral("http://%1:%2").arg(address).arg(httpPort_);
+}
+
+QString DashboardController::webRootForIndex(int index)
+{
+    return QStringLiteral(":/resource/web/phone_dashboard_index%1.html").arg(index + 1);
+}
+
+QString DashboardController::buildTelemetryJson(int index, const DashboardRecord &record)
+{
+    QJsonObject message{{QStringLiteral("type"), QStringLiteral("telemetry")}};
+    for (const DashboardKey &key : keysOf(index))
+        message.insert(QLatin1String(key.name), record[std::size_t(key.index)]);
+    return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+bool DashboardController::isPipeConnected() const
+{
+    return pipe_->state() == QLocalSocket::ConnectedState;
+}
+
+void DashboardController::slotOnTelemetryReadyRead()
+{
+    if (reader_.append(pipe_->readAll()) > 0)
+        hasNewData_ = true;
+}
+
+void DashboardController::slotReconnectTelemetryPipe()
+{
+    if (pipe_->state() != QLocalSocket::UnconnectedState)
+        return;
+    qDebug() << "尝试连接KeltoTelemetryProcess管道:" << kFlightDataPipe;
+    pipe_->connectToServer(kelto::platform::localPipeAddress(kFlightDataPipe), QIODevice::ReadWrite);
+}
+
+void DashboardController::slotBroadcastLatestData()
+{
+    if (!hasNewData_)
+        return;
+    hasNewData_ = false;
+    // Samples from menus, replays and the like are dropped, not kept for later.
+    if (!kelto::telemetry::isActiveCameraState(reader_.record()[kCameraStateIndex]))
+        return;
+    if (wsServer_->clientCount() == 0)
+        return;
+    wsServer_->broadcastText(buildTelemetryJson(dashboardIndex_, reader_.record()));
+}
+
+void DashboardController::onPipeDisconnected()
+{
+    qWarning() << "遥测管道断开，准备重连";
+    reader_.clear();
+    reconnectTimer_->start();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "GamePage/TelemetryFrameReader.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+class LocalHttpServer;
+class LocalWebSocketServer;
+class QLocalSocket;
+class QTimer;
+
+namespace kelto::dashboard {
+inline constexpr quint16 kHttpPort = 8877;
+inline constexpr quint16 kWebSocketPort = 8878;
+inline constexpr int kDashboardCount = 3;
+inline constexpr int kBroadcastIntervalMs = 33;
+inline constexpr int kReconnectIntervalMs = 3000;
+
+// Where the two servers listen. The program uses the defaults; tests pick
+// free ports on loopback.
+struct DashboardEndpoints
+{
+    QHostAddress address = QHostAddress::Any;
+    quint16 httpPort = kHttpPort;
+    quint16 webSocketPort = kWebSocketPort;
+};
+} // namespace kelto::dashboard
+
+// The phone dashboard's engine: reads the telemetry process's flight-data
+// pipe, keeps the newest sample and about 30 times a second sends the values
+// of the selected dashboard to every connected page; owns the page and
+// WebSocket servers. A lost pipe, and a first connection that fails, are
+// tried again after kReconnectIntervalMs.
+class DashboardController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DashboardController(QObject *parent = nullptr);
+    DashboardController(const kelto::dashboard::DashboardEndpoints &endpoints, QObject *parent);
+    ~DashboardController() override;
+
+    void setDashboardIndex(int index);
+    int dashboardIndex() const { return dashboardIndex_; }
+
+    // "http://<LAN address>:<page port>" for the QR code.
+    QString lanDashboardUrl() const;
+    static QString webRootForIndex(int index);
+    static QString buildTelemetryJson(int index, const kelto::dashboard::DashboardRecord &record);
+
+    LocalHttpServer *httpServer() const { return httpServer_; }
+    LocalWebSocketServer *wsServer() const { return wsServer_; }
+    bool hasNewData() const { return hasNewData_; }
+    const kelto::dashboard::DashboardRecord &record() const { return reader_.record(); }
+    bool isPipeConnected() const;
+
+public slots:
+    void slotOnTelemetryReadyRead();
+    void slotReconnectTelemetryPipe();
+    void slotBroadcastLatestData();
+
+private:
+    void onPipeDisconnected();
+
+    LocalHttpServer *httpServer_ = nullptr;
+    LocalWebSocketServer *wsServer_ = nullptr;
+    int dashboardIndex_ = 0;
+    QLocalSocket *pipe_ = nullptr;
+    int pipeState_ = 0; // the pipe's last QLocalSocket::LocalSocketState
+    bool connectFailureLogged_ = false;
+    kelto::dashboard::TelemetryFrameReader reader_;
+    QTimer *reconnectTimer_ = nullptr;
+    QTimer *broadcastTimer_ = nullptr;
+    bool hasNewData_ = false;
+    quint16 httpPort_ = kelto::dashboard::kHttpPort;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class FlightPage;
+class QStackedWidget;
+
+namespace Ui {
+class GamePage;
+}
+
+// The game page of the main window: a stack whose only page is the flight
+// page.
+class GamePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GamePage(QWidget *parent = nullptr);
+    ~GamePage() override;
+
+    FlightPage *flightPage() const { return m_flightPage; }
+
+private:
+    Ui::GamePage *ui;
+    QStackedWidget *m_stack;
+    FlightPage *m_flightPage;
+};
