@@ -1,8 +1,10 @@
 #include "HomePage/HomeServices.h"
 
 #include "CommonWidget/LookResources.h"
+#include "GamePage/GameLaunch.h"
 #include "core/HttpApiHelper.h"
 #include "platform/AppPaths.h"
+#include "platform/SteamPaths.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -39,9 +41,9 @@ void launchGame(const GameLaunchRequest &request)
         launcherSlot()(request);
         return;
     }
-    qWarning().noquote() << "[HomePage] no game launcher is wired; game not started:" << request.gameId;
-    if (request.showFailurePopup)
-        request.showFailurePopup();
+    // The game page's launch step and process watch serve the home page too.
+    kelto::games::launchGame(request.launchPath, request.gameId, request.sourceText, request.owner,
+                             request.showFailurePopup);
 }
 
 void setSteamPathProvider(SteamPathProvider provider)
@@ -51,9 +53,8 @@ void setSteamPathProvider(SteamPathProvider provider)
 
 QString steamInstallPath()
 {
-    if (!steamSlot())
-        return QString();
-    return steamSlot()().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = steamSlot() ? steamSlot()() : kelto::platform::steamInstallPath();
+    return QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 QString defaultGameCoverPath()

@@ -3,8 +3,7 @@
 // What the home page needs from outside itself, in one place: the game
 // launch step (the game page owns it), Steam's install folder (the platform
 // owns it), opening a server-named page in the browser, and decoding a
-// server's picture. The first two are seams that the program wires once at
-// start-up and tests replace.
+// server's picture. Tests replace the first two.
 
 #include <QByteArray>
 #include <QPixmap>
@@ -30,8 +29,8 @@ using GameLauncher = std::function<void(const GameLaunchRequest &)>;
 // The source text of a launch from the own-games list.
 inline const QString kMyGamesSource = QStringLiteral("我的游戏");
 
-// Replaces the launch step (an empty function restores the default, which
-// logs that no launcher is wired and shows the failure popup).
+// Replaces the launch step (an empty function restores the default: the
+// game page's launch step and process watch).
 void setGameLauncher(GameLauncher launcher);
 void launchGame(const GameLaunchRequest &request);
 

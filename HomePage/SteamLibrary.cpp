@@ -1,5 +1,6 @@
 #include "HomePage/SteamLibrary.h"
 
+#include "GamePage/SteamLibrary.h"
 #include "core/CommonUtils.h"
 
 #include <QDir>
@@ -33,21 +34,12 @@ QString quotedValue(const QString &text, const QString &key)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QStringList readLibraryFolders(const QString &steamPath)
-{
-    QStringList folders;
-    const QString text = readText(steamPath + QStringLiteral("/steamapps/libraryfolders.vdf"));
-    QRegularExpressionMatchIterator it = quotedPairPattern(QStringLiteral("path")).globalMatch(text);
-    while (it.hasNext())
-        folders << it.next().captured(1);
-    return folders;
-}
-
 QList<SteamGameEntry> scanSteamLibraries(const QString &steamPath)
 {
     static const QRegularExpression manifestName(QStringLiteral("^appmanifest_(\\d+)\\.acf$"));
     QList<SteamGameEntry> games;
-    const QStringList libraries = readLibraryFolders(steamPath) << steamPath;
+    QStringList libraries = kelto::games::steamLibraryFolders(steamPath);
+    libraries.removeDuplicates(); // Steam's own folder is usually named in the file too
     for (const QString &library : libraries) {
         const QString apps = library + QStringLiteral("/steamapps/");
         const QStringList manifests = QDir(apps).entryList({QStringLiteral("appmanifest_*.acf")},

@@ -21,9 +21,8 @@ struct SteamGameEntry
 
 // The capture of the first `"key"<blanks>"value"` in text, empty when none.
 QString quotedValue(const QString &text, const QString &key);
-// Every "path" value of libraryfolders.vdf in file order, unescaped as written.
-QStringList readLibraryFolders(const QString &steamPath);
-// The games of every library, then of steamPath itself; Steam's shared
+// The games of every library the game page finds for steamPath (Steam's own
+// folder, then those libraryfolders.vdf names, each once); Steam's shared
 // redistributables, and manifests without a name or an id, are left out.
 QList<SteamGameEntry> scanSteamLibraries(const QString &steamPath);
 // The game's cover: the portrait library picture, else the capsule, else the

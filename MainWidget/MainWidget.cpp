@@ -7,6 +7,7 @@
 #include "MainWidget/WakeUpChannel.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginUIManager.h"
+#include "GamePage/GamePage.h"
 #include "HomePage/HomePage.h"
 #include "TutorialPage/TutorialPage.h"
 #include "common/CDpiPixmapWidget.h"
@@ -162,7 +163,7 @@ QWidget *MainWidget::createDevicePage()
 
 QWidget *MainWidget::createGamePage()
 {
-    return placeholderPage(this, "GamePage");
+    return new GamePage(this);
 }
 
 QWidget *MainWidget::createTutorialPage()

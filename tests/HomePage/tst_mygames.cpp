@@ -102,10 +102,9 @@ private slots:
         for (const SteamGameEntry &game : games)
             found << game.appId + " " + game.name;
         found.sort();
-        // Steam's own folder is listed and appended again: its games come twice
-        // from the scan, and the list shows them once (below).
-        QCOMPARE(found, QStringList({"1250410 Microsoft Flight Simulator", "1250410 Microsoft Flight Simulator",
-                                     "2014780 X-Plane 12"}));
+        // Steam's own folder is named in libraryfolders.vdf too: it is still
+        // scanned once, so its games come once.
+        QCOMPARE(found, QStringList({"1250410 Microsoft Flight Simulator", "2014780 X-Plane 12"}));
         QCOMPARE(steamCoverPath(tree.steam, "1250410"),
                  tree.steam + "/appcache/librarycache/1250410/library_600x900.jpg");
         QCOMPARE(steamCoverPath(tree.steam, "2014780"),

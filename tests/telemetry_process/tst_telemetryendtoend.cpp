@@ -1,12 +1,12 @@
 // The whole road of a sample on the built programs: the hub starts the
 // telemetry process, the process finds the stand-in simulator by its process
-// name and streams its samples on the flight-data pipe, finds it again after
-// it quit and came back, and ends with the hub.
+// name and streams its samples on the flight-data pipe, the hub's phone
+// dashboard reads the pipe and sends the samples to a WebSocket client; the
+// process finds the simulator again after it quit and came back, and ends
+// with the hub.
 #include "tests/telemetry_process/plugins/FixtureTelemetryPlugins.h"
 #include "tests/tools/SimStandIn.h"
-#include "platform/LocalPipe.h"
 #include "platform/ProcessControl.h"
-#include "platform/TelemetryPipes.h"
 #include "tests/fixtures/StandInServer.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
@@ -14,10 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QtEndian>
+#include <QWebSocket>
 #include <QtTest>
 
 #include <csignal>
@@ -28,8 +29,9 @@ using kelto::test::TestAppDir;
 namespace {
 const QString kTelemetryName = QStringLiteral("KeltoTelemetryProcess");
 constexpr int kBoundMs = 60000;
-constexpr int kFrame = kelto::telemetry::kFrameBytes;
-constexpr int kCameraStateIndex = 21;
+// The hub's phone-dashboard WebSocket (in this test's own network namespace
+// where the system gives one).
+const QString kDashboardSocket = QStringLiteral("ws://127.0.0.1:8878");
 
 bool copyExecutable(const QString &from, const QString &to)
 {
@@ -43,40 +45,47 @@ QList<qint64> telemetryIn(const QString &folder)
     return kelto::platform::findProcessesByExecutable(folder + "/" + kTelemetryName);
 }
 
-// A recorded flight that holds one camera state, to tell two runs apart.
-QString writeFlight(const TestAppDir &dir, int cameraState)
+// A recorded flight in a camera state the dashboard shows, holding one
+// airspeed, to tell two runs apart.
+QString writeFlight(const TestAppDir &dir, int airspeed)
 {
-    const QString path = dir.filePath(QString("flight-%1.csv").arg(cameraState));
-    kelto::test::writeFile(path, "CAMERA STATE\n" + QByteArray::number(cameraState) + "\n");
+    const QString path = dir.filePath(QString("flight-%1.csv").arg(airspeed));
+    kelto::test::writeFile(path, "CAMERA STATE,AIRSPEED INDICATED\n2," + QByteArray::number(airspeed) + "\n");
     return path;
 }
 
-// The frames of the flight-data pipe, whole, across calls.
-struct FrameReader
+// The dashboard's telemetry messages, as a phone receives them.
+struct DashboardMessages
 {
-    QLocalSocket &pipe;
-    QByteArray buffer;
+    QWebSocket socket;
+    QList<double> airspeeds;
 
-    // Reads until `count` frames with the camera state have arrived; false
-    // when they do not within the bound or a frame is malformed.
-    bool waitFor(int count, double cameraState)
+    DashboardMessages()
     {
-        int seen = 0;
-        QElapsedTimer timer;
-        timer.start();
-        while (seen < count && timer.elapsed() < kBoundMs) {
-            if (!QTest::qWaitFor([&] { return pipe.bytesAvailable() > 0; }, 200))
-                continue;
-            buffer += pipe.readAll();
-            while (seen < count && buffer.size() >= kFrame) {
-                if (!buffer.startsWith("TZQH") || qFromLittleEndian<qint32>(buffer.constData() + 4) != 384)
-                    return false;
-                if (qFromBigEndian<double>(buffer.constData() + 8 + 8 * kCameraStateIndex) == cameraState)
-                    ++seen;
-                buffer.remove(0, kFrame);
-            }
-        }
-        return seen >= count;
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (message.value("type").toString() == "telemetry")
+                airspeeds << message.value("indicatedAirspeed").toDouble();
+        });
+    }
+
+    bool connectWithin(int ms)
+    {
+        return QTest::qWaitFor([&] {
+            if (socket.state() == QAbstractSocket::UnconnectedState)
+                socket.open(QUrl(kDashboardSocket));
+            return socket.state() == QAbstractSocket::ConnectedState;
+        }, ms);
+    }
+
+    // True once `count` messages with that airspeed have arrived.
+    bool waitFor(int count, double airspeed)
+    {
+        return QTest::qWaitFor([&] {
+            return std::count_if(airspeeds.cbegin(), airspeeds.cend(),
+                                 [&](double value) { return qAbs(value - airspeed) < 0.01; })
+                   >= count;
+        }, kBoundMs);
     }
 };
 } // namespace
@@ -148,34 +157,28 @@ private slots:
         // The hub logs what the process writes: its plug-ins were loaded.
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("加载插件成功：StrovelTelemetryPlugin"), kBoundMs);
 
-        QLocalSocket pipe;
-        const QString address = kelto::platform::localPipeAddress(kelto::telemetry::kFlightDataPipeName);
-        QVERIFY(QTest::qWaitFor([&] {
-            pipe.connectToServer(address);
-            return pipe.waitForConnected(1000);
-        }, kBoundMs));
-
-        FrameReader frames{pipe, {}};
+        DashboardMessages frames;
+        QVERIFY(frames.connectWithin(kBoundMs));
         std::uint16_t port = 0;
         {
             SimStandIn simulator;
-            QVERIFY2(simulator.start(0, {"--replay", writeFlight(dir, 2)}),
+            QVERIFY2(simulator.start(0, {"--replay", writeFlight(dir, 111)}),
                      qPrintable(simulator.errorString()));
             port = simulator.port();
             QVERIFY(simulator.writeConfig(dir.path()));
-            QVERIFY(frames.waitFor(5, 2));
+            QVERIFY(frames.waitFor(5, 111));
             QVERIFY(simulator.stop()); // the quit message, then it ends
         }
         SimStandIn restarted;
-        QVERIFY2(restarted.start(port, {"--replay", writeFlight(dir, 3)}),
+        QVERIFY2(restarted.start(port, {"--replay", writeFlight(dir, 222)}),
                  qPrintable(restarted.errorString()));
-        QVERIFY(frames.waitFor(5, 3));
+        QVERIFY(frames.waitFor(5, 222));
 
         QVERIFY(::kill(static_cast<pid_t>(hub.processId()), SIGTERM) == 0);
         QVERIFY(hub.waitForFinished(kBoundMs));
         QCOMPARE(hub.exitStatus(), QProcess::NormalExit);
         QTRY_VERIFY_WITH_TIMEOUT(!telemetryIn(dir.path()).contains(telemetry), kBoundMs);
-        QTRY_COMPARE_WITH_TIMEOUT(pipe.state(), QLocalSocket::UnconnectedState, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(frames.socket.state(), QAbstractSocket::UnconnectedState, kBoundMs);
     }
 };
 
