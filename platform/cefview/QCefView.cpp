@@ -195,6 +195,7 @@ QCefView::~QCefView()
 
 void QCefView::navigateToUrl(const QString &url)
 {
+    emit urlRequested(url);
     m_page->load(QUrl::fromUserInput(url));
 }
 

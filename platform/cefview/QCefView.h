@@ -42,6 +42,9 @@ signals:
     void loadingStateChanged(int browserId, bool isLoading, bool canGoBack, bool canGoForward);
     void invokeMethod(int browserId, qint64 frameId, const QString &method, const QVariantList &arguments);
     void addressChanged(qint64 frameId, const QString &url);
+    // Each address the view is sent to, as it is sent: a page replaced before
+    // the engine commits it never shows in addressChanged, but shows here.
+    void urlRequested(const QString &url);
 
 protected:
     // A page asked for a new browser window or tab with url. Return the view

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QUrl>
 #include <QtTest>
 
@@ -82,4 +83,16 @@ inline void hover(QWidget *widget, bool enter)
 {
     QHoverEvent event(enter ? QEvent::HoverEnter : QEvent::HoverLeave, QPointF(5, 5), QPointF(-1, -1));
     QApplication::sendEvent(widget, &event);
+}
+
+// True once a spied image batch signal (finished, success, index, bytes) has
+// reported its last step. The helper's signals reach every widget alive, so a
+// batch a widget stopped listening to must end inside the test that started it.
+inline bool batchEnded(const QSignalSpy &steps)
+{
+    for (const QList<QVariant> &step : steps) {
+        if (step.at(0).toBool())
+            return true;
+    }
+    return false;
 }

@@ -163,13 +163,18 @@ private slots:
             env.server.setReply("GET", kColumnPath, ScriptedReply::notFound());
         if (!columnFails && secondPicture.isEmpty())
             env.server.setReply("GET", "/news/1.png", ScriptedReply::notFound());
+        QSignalSpy steps(HttpApiHelper::instance(), &HttpApiHelper::signalGetNewsImageBatchReply);
         CNewsWidget widget;
         const QImage builtIn = widget.currentPixmap().toImage();
         QVERIFY(!builtIn.isNull());
         QVERIFY(!widget.interactive());
         QCOMPARE(widget.linkAt(QPoint(10, 10)), QString()); // presses wait for the request
         QVERIFY(QTest::qWaitFor([&] { return widget.interactive(); }, 10000));
-        QTest::qWait(50); // any further step of the batch must change nothing
+        // Any further step of the batch must change nothing.
+        if (columnFails)
+            QTest::qWait(50);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(batchEnded(steps), 10000);
         QVERIFY(!widget.newsMode());
         QVERIFY(widget.dots().isEmpty());
         QVERIFY(!widget.rotateTimer()->isActive());

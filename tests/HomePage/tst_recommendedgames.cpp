@@ -127,7 +127,8 @@ private slots:
         QFETCH(int, replyStatus);
         QFETCH(QByteArray, secondPicture);
         HomePageTestEnv env;
-        if (reply.isEmpty())
+        const bool picturesFetched = reply.isEmpty();
+        if (picturesFetched)
             reply = column(env.server.baseUrl(), 3, 3);
         env.server.setReply("GET", kColumnPath, ScriptedReply::json(reply, replyStatus));
         env.server.setReply("GET", "/pics/0.png", ScriptedReply::bytes(png(4, 4), "image/png"));
@@ -135,6 +136,7 @@ private slots:
                             secondPicture.isEmpty() ? ScriptedReply::notFound()
                                                     : ScriptedReply::bytes(secondPicture, "image/png"));
         env.server.setReply("GET", "/pics/2.png", ScriptedReply::bytes(png(4, 4), "image/png"));
+        QSignalSpy steps(HttpApiHelper::instance(), &HttpApiHelper::signalGetRecommendedGameImageBatchReply);
         CRecommendedGameWidget widget;
         QVERIFY(settled(widget));
         QCOMPARE(names(widget), kBuiltInNames);
@@ -143,7 +145,10 @@ private slots:
         QCOMPARE(widget.tiles().first()->pageUrl(),
                  QString("https://store.steampowered.com/app/1250410/Microsoft_Flight_Simulator_2020_40th_Anniversary_Edition/"));
         // Later steps of the batch change nothing.
-        QTest::qWait(50);
+        if (picturesFetched)
+            QTRY_VERIFY_WITH_TIMEOUT(batchEnded(steps), 10000);
+        else
+            QTest::qWait(50);
         QCOMPARE(names(widget), kBuiltInNames);
     }
 

@@ -70,14 +70,18 @@ private slots:
         QSignalSpy address(view, &QCefView::addressChanged);
         QTRY_VERIFY_WITH_TIMEOUT(addresses(address).contains(one), kPageWaitMs);
 
-        // A second tutorial: the same view, through the blank page.
+        // A second tutorial: the same view, through the blank page. A loaded
+        // engine may drop the blank page before it commits, so the order is
+        // read from what the view was sent to, not from what it showed.
         address.clear();
+        QSignalSpy requested(view, &QCefView::urlRequested);
         tutorials->slotOnTutorialScrollItemClicked(two, "Two");
         QCOMPARE(tutorials->webView(), view);
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(requested.at(0).at(0).toString(), QStringLiteral("about:blank"));
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 2, kPageWaitMs);
+        QCOMPARE(requested.at(1).at(0).toString(), two);
         QTRY_VERIFY_WITH_TIMEOUT(addresses(address).contains(two), kPageWaitMs);
-        const QStringList seen = addresses(address);
-        QVERIFY(seen.contains("about:blank"));
-        QVERIFY(seen.indexOf("about:blank") < seen.indexOf(two));
 
         // Following a link, then back to the tutorial's own address.
         QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/two.html") >= 1, kPageWaitMs);
