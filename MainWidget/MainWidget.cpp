@@ -7,6 +7,8 @@
 #include "MainWidget/WakeUpChannel.h"
 #include "DevicePage/DevicePage.h"
 #include "DevicePage/PluginUIManager.h"
+#include "SettingsPage/CTopBlurWindow.h"
+#include "SettingsPage/SettingsPage.h"
 #include "TutorialPage/TutorialPage.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/AppConstants.h"
@@ -171,14 +173,14 @@ QWidget *MainWidget::createTutorialPage()
 
 QWidget *MainWidget::createSettingsPage()
 {
-    return placeholderPage(this, "SettingsPage");
+    return new SettingsPage(this);
 }
 
-QWidget *MainWidget::createUpdateWindow(QWidget *, const QMap<QString, SoftwareUpdateInfo> &updates)
+QWidget *MainWidget::createUpdateWindow(QWidget *parent, const QMap<QString, SoftwareUpdateInfo> &updates)
 {
-    // The settings page brings the update window.
-    spdlog::info("[MainWidget] 更新窗口尚不可用，{}个更新未展示", updates.size());
-    return nullptr;
+    auto *window = new CTopBlurWindow(CTopBlurWindow::Update, parent);
+    window->setUpdateInfo(updates);
+    return window;
 }
 
 void MainWidget::createPages()
