@@ -178,6 +178,11 @@ QWidget *MainWidget::createSettingsPage()
 
 QWidget *MainWidget::createUpdateWindow(QWidget *parent, const QMap<QString, SoftwareUpdateInfo> &updates)
 {
+    // The settings page may have one open already.
+    if (CTopBlurWindow *open = CTopBlurWindow::openUpdateWindow(parent)) {
+        open->raise();
+        return nullptr;
+    }
     auto *window = new CTopBlurWindow(CTopBlurWindow::Update, parent);
     window->setUpdateInfo(updates);
     return window;

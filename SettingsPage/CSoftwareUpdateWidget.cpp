@@ -185,13 +185,9 @@ void CSoftwareUpdateWidget::slotOnSoftwareUpdateButtonClicked()
 {
     if (m_updates.isEmpty())
         return;
-    // One update dialog at a time: every download answers on one signal,
-    // so a second dialog would take the first one's files.
-    for (CTopBlurWindow *open : window()->findChildren<CTopBlurWindow *>()) {
-        if (open->type() == CTopBlurWindow::Update && !open->isHidden()) {
-            open->raise();
-            return;
-        }
+    if (CTopBlurWindow *open = CTopBlurWindow::openUpdateWindow(window())) {
+        open->raise();
+        return;
     }
     auto *overlay = new CTopBlurWindow(CTopBlurWindow::Update, window());
     overlay->setUpdateInfo(m_updates);

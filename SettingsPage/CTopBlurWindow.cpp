@@ -20,6 +20,15 @@ CTopBlurWindow::CTopBlurWindow(int type, QWidget *parent)
     }
 }
 
+CTopBlurWindow *CTopBlurWindow::openUpdateWindow(QWidget *window)
+{
+    for (CTopBlurWindow *open : window->findChildren<CTopBlurWindow *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (open->type() == Update && !open->isHidden())
+            return open;
+    }
+    return nullptr;
+}
+
 void CTopBlurWindow::setUpdateInfo(QMap<QString, SoftwareUpdateInfo> updates)
 {
     if (m_updateWidget)

@@ -21,6 +21,10 @@ public:
     CTopBlurWindow(int type, QWidget *parent = nullptr);
 
     int type() const { return m_type; }
+    // The update overlay open over that window, if any. Every download
+    // answers on one signal, so a second update dialog would take the first
+    // one's files: openers raise this one instead.
+    static CTopBlurWindow *openUpdateWindow(QWidget *window);
     // For an update overlay, hands the map to its dialog; otherwise nothing.
     void setUpdateInfo(QMap<QString, SoftwareUpdateInfo> updates);
     CAppUpdateWidget *updateWidget() const { return m_updateWidget; }

@@ -4,6 +4,8 @@
 // window, and centring after a display change.
 #include "MainWidget/MainWidget.h"
 #include "SettingsPage/CAppUpdateWidget.h"
+#include "SettingsPage/CSettingScrollWidget.h"
+#include "SettingsPage/CSoftwareUpdateWidget.h"
 #include "SettingsPage/CTopBlurWindow.h"
 #include "SettingsPage/SettingsPage.h"
 #include "CommonWidget/CTextScrollWidget.h"
@@ -511,6 +513,14 @@ private slots:
         QVERIFY(overlay->isVisible() || !window.isVisible());
         emit overlay->updateWidget()->remindLaterButton()->signalClicked();
         QTRY_VERIFY(!window.updateWindow());
+
+        // One opened from the settings page keeps the offer from opening a second.
+        auto *page = qobject_cast<SettingsPage *>(window.page(MainWidget::SettingsPageIndex));
+        page->scrollWidget()->softwareUpdateWidget()->slotOnSoftwareUpdateButtonClicked();
+        QCOMPARE(window.findChildren<CTopBlurWindow *>().size(), 1);
+        emit SoftwareUpdateManager::instance()->signalSoftwareUpdateInfo(oneUpdate("com.kelto.wheel"));
+        QVERIFY(!window.updateWindow());
+        QCOMPARE(window.findChildren<CTopBlurWindow *>().size(), 1);
     }
 
     // After a display change the next show centres the window on the

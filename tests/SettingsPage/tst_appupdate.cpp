@@ -84,6 +84,14 @@ class TestAppUpdate : public QObject
         return QTest::qWaitFor([&] { return dialog.closeButton()->isVisibleTo(&dialog); }, 10000);
     }
 
+    // Offers the map and runs the downloads until they are done or failed.
+    static bool downloadAll(CAppUpdateWidget &dialog, const QMap<QString, SoftwareUpdateInfo> &updates)
+    {
+        dialog.setUpdateInfo(updates);
+        dialog.beginUpdate();
+        return waitForIdle(dialog);
+    }
+
     static QByteArray fixtureProgramBytes()
     {
         return kelto::test::readAll(kelto::test::StartRecorder::fixtureProgram());
@@ -152,9 +160,7 @@ private slots:
         kelto::test::StartRecorder recorder;
         const auto map = serve({{AppConstants::kAppUid, fixtureProgramBytes()}, {kPluginA, "alpha library"}});
         CAppUpdateWidget dialog;
-        dialog.setUpdateInfo(map);
-        dialog.beginUpdate();
-        QVERIFY(waitForIdle(dialog));
+        QVERIFY(downloadAll(dialog, map));
         QCOMPARE(downloadOrder(), QStringList({kPluginA, AppConstants::kAppUid}));
         QVERIFY(QFileInfo(kelto::settingspage::stagedFilePath(AppConstants::kAppUid)).isExecutable());
 
@@ -195,9 +201,7 @@ private slots:
         if (fault == 4)
             info.signature = QString::fromLatin1(m_key.signPackage(kPluginA, "9.9.9", "alpha library"));
         CAppUpdateWidget dialog;
-        dialog.setUpdateInfo(map);
-        dialog.beginUpdate();
-        QVERIFY(waitForIdle(dialog));
+        QVERIFY(downloadAll(dialog, map));
         QVERIFY(dialog.isFailed());
         QCOMPARE(dialog.failedId(), kPluginA);
         QCOMPARE(dialog.progress(), int(CAppUpdateWidget::kFailed));
@@ -222,9 +226,7 @@ private slots:
         m_server->setReplySequence("GET", "/files/" + kPluginB,
                                    {ScriptedReply::notFound(), ScriptedReply::bytes("b")});
         CAppUpdateWidget dialog;
-        dialog.setUpdateInfo(map);
-        dialog.beginUpdate();
-        QVERIFY(waitForIdle(dialog));
+        QVERIFY(downloadAll(dialog, map));
         QCOMPARE(dialog.failedId(), kPluginB);
         QCOMPARE(m_server->requestCount("/files/" + third), 0);
 
@@ -243,9 +245,7 @@ private slots:
         kelto::test::StartRecorder recorder;
         const auto map = serve({{AppConstants::kAppUid, "no program at all"}});
         CAppUpdateWidget dialog;
-        dialog.setUpdateInfo(map);
-        dialog.beginUpdate();
-        QVERIFY(waitForIdle(dialog));
+        QVERIFY(downloadAll(dialog, map));
         dialog.install();
         QVERIFY(dialog.isFailed());
         QVERIFY(dialog.failedId().isEmpty());
@@ -264,9 +264,7 @@ private slots:
         kelto::test::StartRecorder recorder;
         const auto map = serve({{AppConstants::kAppUid, fixtureProgramBytes()}});
         CAppUpdateWidget dialog;
-        dialog.setUpdateInfo(map);
-        dialog.beginUpdate();
-        QVERIFY(waitForIdle(dialog));
+        QVERIFY(downloadAll(dialog, map));
         const QString installer = kelto::settingspage::stagedFilePath(AppConstants::kAppUid);
         QFile file(installer);
         QVERIFY(file.open(QIODevice::Append));
@@ -285,9 +283,7 @@ private slots:
         kelto::settingspage::setProgramFilePathForTesting(m_env->appDir().filePath("missing-program"));
         const auto map = serve({{kPluginA, "alpha library"}});
         CAppUpdateWidget dialog;
-        dialog.setUpdateInfo(map);
-        dialog.beginUpdate();
-        QVERIFY(waitForIdle(dialog));
+        QVERIFY(downloadAll(dialog, map));
         dialog.install();
         QVERIFY(dialog.isFailed());
         QCOMPARE(recorder.quits, 0);
