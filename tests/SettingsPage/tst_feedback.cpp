@@ -13,6 +13,7 @@
 #include "core/SettingsNames.h"
 #include "tests/CommonWidget/WidgetTestEnv.h"
 #include "tests/fixtures/StandInServer.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/SettingsFiles.h"
 #include "tests/support/TestFiles.h"
 
@@ -113,6 +114,7 @@ private slots:
     void submitsWithScreenshots()
     {
         QFETCH(int, count);
+        kelto::test::MessageLog log;
         CFeedbackWidget form;
         QSignalSpy closed(&form, &CFeedbackWidget::signalClose);
         QTest::mousePress(form.problemOptions().at(4), Qt::LeftButton);
@@ -141,6 +143,8 @@ private slots:
         QCOMPARE(uploads.size(), count);
         for (int i = 0; i < count; ++i)
             QVERIFY(uploads.at(i).body.contains(kelto::test::readAll(m_images.at(i))));
+        // What the user wrote goes to the maker only.
+        QVERIFY(!log.contains("wheel rattles") && !log.contains("me@example.com"));
     }
 
     // An empty text sends nothing, whatever else is filled in; a fourth

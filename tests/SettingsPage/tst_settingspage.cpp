@@ -52,18 +52,6 @@ class TestSettingsPage : public QObject
             {kelto::settings::kAppVersionInfo, kelto::settings::kUserInfo, kelto::settings::kAppSettingInfo});
     }
 
-    static QList<int> iconTypes(const SettingsPage &page)
-    {
-        QList<int> types;
-        for (CIconButton *icon : page.linkIcons()) {
-            QSignalSpy clicked(icon, &CIconButton::signalClicked);
-            QTest::mousePress(icon, Qt::LeftButton);
-            QTest::mouseRelease(icon, Qt::LeftButton);
-            types << (clicked.isEmpty() ? -1 : clicked.first().first().toInt());
-        }
-        return types;
-    }
-
 private slots:
     void cleanup()
     {
