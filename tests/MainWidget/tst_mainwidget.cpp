@@ -515,7 +515,9 @@ private slots:
         QTRY_VERIFY(!window.updateWindow());
 
         // One opened from the settings page keeps the offer from opening a second.
+        // (Offered to the block alone: the window's own check may have answered meanwhile.)
         auto *page = qobject_cast<SettingsPage *>(window.page(MainWidget::SettingsPageIndex));
+        emit SignalRelay::instance()->signalSoftwareUpdateInfo(oneUpdate("com.kelto.wheel"));
         page->scrollWidget()->softwareUpdateWidget()->slotOnSoftwareUpdateButtonClicked();
         QCOMPARE(window.findChildren<CTopBlurWindow *>().size(), 1);
         emit SoftwareUpdateManager::instance()->signalSoftwareUpdateInfo(oneUpdate("com.kelto.wheel"));
