@@ -255,7 +255,7 @@ void CAppUpdateWidget::install()
 {
     m_retryButton->hide();
     if (!m_updates.contains(AppConstants::kAppUid)) {
-        if (!kelto::settingspage::restartProgram({QString::fromLatin1(kelto::settingspage::kRestartFlag)}))
+        if (!kelto::settingspage::restartProgram({AppConstants::kRestartFlag}))
             showDownloadFailed();
         return;
     }

@@ -4,6 +4,7 @@
 #include "SettingsPage/SelfRestart.h"
 #include "CommonWidget/CLanguageComboBox.h"
 #include "CommonWidget/WidgetLook.h"
+#include "core/AppConstants.h"
 #include "core/GlobalI18n.h"
 #include "core/Language.h"
 #include "core/TranslationKeys.h"
@@ -40,7 +41,7 @@ void CLanguageWidget::slotOnItemClicked(QString name)
         if (!GlobalI18n::instance()->setLanguage(language, error))
             spdlog::error("[LanguageWidget] 语言设置保存失败:{}", error.toStdString());
     }
-    if (!kelto::settingspage::restartProgram({QString::fromLatin1(kelto::settingspage::kRestartFlag)}))
+    if (!kelto::settingspage::restartProgram({AppConstants::kRestartFlag}))
         kelto::settingspage::showFailureTip(this, KeltoLumra_SettingsPage_Hint_RestartFailed);
 }
 

@@ -7,6 +7,7 @@
 #include "CommonWidget/CSystemOptionButton.h"
 #include "CommonWidget/PopupOverlay.h"
 #include "CommonWidget/WidgetLook.h"
+#include "core/AppConstants.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
@@ -19,7 +20,6 @@
 
 namespace {
 const QString kAutoStartName = QStringLiteral("Kelto Lumra");
-const QString kSystemStartFlag = QStringLiteral("--keltosystemstart");
 const QString kStartToTrayKey = QStringLiteral("SystemOption/isStartToTrayIcon");
 const QString kCloseToTrayKey = QStringLiteral("SystemOption/isCloseToTrayIcon");
 const QString kNativeStoreApplication = QStringLiteral("Lumra");
@@ -85,7 +85,7 @@ bool CSystemOptionWidget::isAutoStartSet()
         qDebug() << "GetTask not found:" << kelto::platform::autoStartEntryPath(kAutoStartName);
         return false;
     }
-    const bool hasArg = entry.arguments.join(QLatin1Char(' ')).contains(kSystemStartFlag);
+    const bool hasArg = entry.arguments.join(QLatin1Char(' ')).contains(AppConstants::kSystemStartFlag);
     qDebug() << "read action" << entry.program << "arguments:" << entry.arguments;
     const bool result = hasArg && entry.enabled;
     qDebug() << "isAutoStartSet hasArg:" << hasArg << " enabled:" << entry.enabled << " result:" << result;
@@ -105,7 +105,7 @@ void CSystemOptionWidget::slotOnStartAuto(bool on)
     QString error;
     if (on) {
         if (kelto::platform::registerAutoStart(kAutoStartName, kelto::settingspage::programFilePath(),
-                                               {kSystemStartFlag}, &error))
+                                               {AppConstants::kSystemStartFlag}, &error))
             qDebug() << "Register auto start task success";
         else
             qWarning() << "Register auto start task failed:" << error;
@@ -145,7 +145,7 @@ void CSystemOptionWidget::slotOnOriginScalePopupWindowClose(int choice)
 {
     if (choice == 1) {
         QStringList arguments = QCoreApplication::arguments().mid(1);
-        arguments << QString::fromLatin1(kelto::settingspage::kRestartFlag);
+        arguments << AppConstants::kRestartFlag;
         if (kelto::settingspage::restartProgram(arguments))
             return;
         kelto::settingspage::showFailureTip(this, KeltoLumra_SettingsPage_Hint_RestartFailed);

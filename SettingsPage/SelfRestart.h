@@ -11,8 +11,6 @@
 // quits and the caller hears so. GUI thread only.
 namespace kelto::settingspage {
 
-inline constexpr char kRestartFlag[] = "--restart";
-
 // Starts program detached with arguments in workingDir (empty: the current
 // one) and then quits the application. False, logged, when it did not start.
 bool startAndQuit(const QString &program, const QStringList &arguments, const QString &workingDir = QString());

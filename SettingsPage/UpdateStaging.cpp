@@ -14,8 +14,6 @@
 namespace kelto::settingspage {
 
 namespace {
-const QString kStagingFolder = QStringLiteral("tmp");
-const QString kMarkerName = QStringLiteral("hasNewVersion");
 // The program's own package is an installer, not a library.
 const QString kInstallerSuffix = QStringLiteral(".run");
 
@@ -28,12 +26,12 @@ void setError(QString *error, const QString &text)
 
 QString stagingDirPath()
 {
-    return kelto::platform::applicationDirPath() + QLatin1Char('/') + kStagingFolder;
+    return kelto::platform::applicationDirPath() + QLatin1Char('/') + AppConstants::kStagingFolder;
 }
 
 QString markerPath()
 {
-    return stagingDirPath() + QLatin1Char('/') + kMarkerName;
+    return stagingDirPath() + QLatin1Char('/') + AppConstants::kUpdateMarkerName;
 }
 
 QString stagedFilePath(const QString &packageId)
