@@ -18,6 +18,9 @@ class CheckBoxButton : public QWidget
 {
     Q_OBJECT
 
+public:
+    bool isChecked() const { return m_box.checked(); }
+
 protected:
     // Creates the box label with the default image; the class places it.
     explicit CheckBoxButton(QWidget *parent);

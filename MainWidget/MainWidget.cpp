@@ -9,6 +9,8 @@
 #include "DevicePage/PluginUIManager.h"
 #include "GamePage/GamePage.h"
 #include "HomePage/HomePage.h"
+#include "SettingsPage/CTopBlurWindow.h"
+#include "SettingsPage/SettingsPage.h"
 #include "TutorialPage/TutorialPage.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/AppConstants.h"
@@ -77,14 +79,6 @@ QString translate(const QString &key)
     return GlobalI18n::instance()->tr(key);
 }
 
-QWidget *placeholderPage(QWidget *parent, const char *name)
-{
-    auto *page = new QWidget(parent);
-    page->setObjectName(QLatin1String(name));
-    page->setFixedSize(kPageSize);
-    page->setStyleSheet(AppConstants::kTransparentWidgetStyle);
-    return page;
-}
 } // namespace
 
 MainWidget::MainWidget(QWidget *parent)
@@ -173,14 +167,19 @@ QWidget *MainWidget::createTutorialPage()
 
 QWidget *MainWidget::createSettingsPage()
 {
-    return placeholderPage(this, "SettingsPage");
+    return new SettingsPage(this);
 }
 
-QWidget *MainWidget::createUpdateWindow(QWidget *, const QMap<QString, SoftwareUpdateInfo> &updates)
+QWidget *MainWidget::createUpdateWindow(QWidget *parent, const QMap<QString, SoftwareUpdateInfo> &updates)
 {
-    // The settings page brings the update window.
-    spdlog::info("[MainWidget] 更新窗口尚不可用，{}个更新未展示", updates.size());
-    return nullptr;
+    // The settings page may have one open already.
+    if (CTopBlurWindow *open = CTopBlurWindow::openUpdateWindow(parent)) {
+        open->raise();
+        return nullptr;
+    }
+    auto *window = new CTopBlurWindow(CTopBlurWindow::Update, parent);
+    window->setUpdateInfo(updates);
+    return window;
 }
 
 void MainWidget::createPages()

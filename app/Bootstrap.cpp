@@ -3,6 +3,7 @@
 #include "app/CommandLineLanguage.h"
 #include "app/Logger.h"
 #include "app/SingleInstanceCheck.h"
+#include "core/AppConstants.h"
 #include "core/ClientInfo.h"
 #include "core/CrashpadHelper.h"
 #include "core/GlobalI18n.h"
@@ -18,7 +19,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-const QString kSystemStartFlag = QStringLiteral("--keltosystemstart");
 
 Bootstrap::MessageBoxFunction &messageBoxFunction()
 {
@@ -51,7 +51,7 @@ Bootstrap::~Bootstrap()
 bool Bootstrap::run(QApplication * /*app*/)
 {
     const QStringList arguments = QCoreApplication::arguments();
-    m_systemStart = arguments.contains(kSystemStartFlag);
+    m_systemStart = arguments.contains(AppConstants::kSystemStartFlag);
 
     if (!initLogger()) {
         showMessageBox(QMessageBox::Critical, QStringLiteral("启动失败"),

@@ -1,6 +1,7 @@
 #include "app/SingleInstanceCheck.h"
 
 #include "MainWidget/WakeUpChannel.h"
+#include "core/AppConstants.h"
 
 #include <QLocalSocket>
 #include <QSharedMemory>
@@ -47,7 +48,7 @@ bool checkSingleInstance(QSharedMemory &restartLock, const QStringList &argument
 {
     useRestartLockKey(restartLock);
     restartLock.detach();
-    const bool isRestart = arguments.contains(QString::fromLatin1(kRestartFlag));
+    const bool isRestart = arguments.contains(AppConstants::kRestartFlag);
 
     const bool lockExists = restartLockHeld(restartLock);
 

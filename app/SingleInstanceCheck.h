@@ -13,7 +13,6 @@ class QSharedMemory;
 namespace kelto::app {
 
 inline constexpr char kRestartLockKey[] = "KELTOLUMRARestartKey";
-inline constexpr char kRestartFlag[] = "--restart";
 
 struct SingleInstanceTiming
 {

@@ -1,6 +1,7 @@
 #include "app/StagedPluginInstaller.h"
 
 #include "DevicePage/PluginFiles.h"
+#include "core/AppConstants.h"
 #include "core/CommonUtils.h"
 #include "core/PluginUid.h"
 #include "platform/AppPaths.h"
@@ -13,8 +14,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-const QString kStagingFolder = QStringLiteral("tmp");
-const QString kMarkerName = QStringLiteral("hasNewVersion");
 const QString kPluginFolder = QStringLiteral("devicePlugins");
 const QString kPluginPattern = QStringLiteral("*.so");
 const QString kBackupSuffix = QStringLiteral(".update.bak");
@@ -33,12 +32,12 @@ QString StagedPluginInstaller::uidOfStagedFile(const QString &fileName)
 bool StagedPluginInstaller::run()
 {
     spdlog::info("[Bootstrap] copyPluginOnStartup start");
-    const QDir staging(m_appDir + "/" + kStagingFolder);
+    const QDir staging(m_appDir + "/" + AppConstants::kStagingFolder);
     if (!staging.exists()) {
         spdlog::info("[Bootstrap] tmp目录不存在，跳过插件更新");
         return true;
     }
-    const QString marker = staging.filePath(kMarkerName);
+    const QString marker = staging.filePath(AppConstants::kUpdateMarkerName);
     if (!QFileInfo::exists(marker)) {
         spdlog::info("[Bootstrap] 无插件更新标记，跳过更新");
         return true;

@@ -12,6 +12,15 @@ inline const QString kAppVersion = QString::fromLatin1(kelto::build::kAppVersion
 // The program's own package uid, as the update check and the version list name it.
 inline const QString kAppUid = QStringLiteral("com.kelto.software.keltolumra");
 
+// Command-line flags of the program: a start by the login autostart entry,
+// and a start by the program itself that waits for its old instance.
+inline const QString kSystemStartFlag = QStringLiteral("--keltosystemstart");
+inline const QString kRestartFlag = QStringLiteral("--restart");
+// Downloaded updates wait in this folder of the application directory; the
+// marker in it says that staged plug-ins are to be installed at the next start.
+inline const QString kStagingFolder = QStringLiteral("tmp");
+inline const QString kUpdateMarkerName = QStringLiteral("hasNewVersion");
+
 // The six analytics event types, one per event helper.
 inline const QString kEventTypeAppStart = QStringLiteral("app_start");
 inline const QString kEventTypeClick = QStringLiteral("click");

@@ -3,6 +3,13 @@
 // talks to, close and start to tray (with and without a tray), the update
 // window, and centring after a display change.
 #include "MainWidget/MainWidget.h"
+#include "SettingsPage/CAppUpdateWidget.h"
+#include "SettingsPage/CSettingScrollWidget.h"
+#include "SettingsPage/CSoftwareUpdateWidget.h"
+#include "SettingsPage/CTopBlurWindow.h"
+#include "SettingsPage/SettingsPage.h"
+#include "CommonWidget/CTextScrollWidget.h"
+#include "CommonWidget/CUpdateButton.h"
 #include "MainWidget/CDevicePopupWidget.h"
 #include "MainWidget/CLeftSideBar.h"
 #include "MainWidget/WakeUpChannel.h"
@@ -488,6 +495,34 @@ private slots:
         emit manager->signalSoftwareUpdateInfo(oneUpdate("com.kelto.pedals"));
         QCOMPARE(opened.size(), 2);
         QVERIFY(opened.last().contains("com.kelto.pedals"));
+    }
+
+    // The settings page is page 4, and an update offer opens the update
+    // dialog over the window with the offered packages.
+    void updateOfferOpensTheUpdateDialog()
+    {
+        WindowEnv env;
+        MainWidget window;
+        QVERIFY(qobject_cast<SettingsPage *>(window.page(MainWidget::SettingsPageIndex)));
+        emit SoftwareUpdateManager::instance()->signalSoftwareUpdateInfo(oneUpdate("com.kelto.wheel"));
+        auto *overlay = qobject_cast<CTopBlurWindow *>(window.updateWindow());
+        QVERIFY(overlay);
+        QCOMPARE(overlay->type(), int(CTopBlurWindow::Update));
+        QVERIFY(overlay->updateWidget());
+        QCOMPARE(overlay->updateWidget()->findChild<CTextScrollWidget *>()->items().size(), 1);
+        QVERIFY(overlay->isVisible() || !window.isVisible());
+        emit overlay->updateWidget()->remindLaterButton()->signalClicked();
+        QTRY_VERIFY(!window.updateWindow());
+
+        // One opened from the settings page keeps the offer from opening a second.
+        // (Offered to the block alone: the window's own check may have answered meanwhile.)
+        auto *page = qobject_cast<SettingsPage *>(window.page(MainWidget::SettingsPageIndex));
+        emit SignalRelay::instance()->signalSoftwareUpdateInfo(oneUpdate("com.kelto.wheel"));
+        page->scrollWidget()->softwareUpdateWidget()->slotOnSoftwareUpdateButtonClicked();
+        QCOMPARE(window.findChildren<CTopBlurWindow *>().size(), 1);
+        emit SoftwareUpdateManager::instance()->signalSoftwareUpdateInfo(oneUpdate("com.kelto.wheel"));
+        QVERIFY(!window.updateWindow());
+        QCOMPARE(window.findChildren<CTopBlurWindow *>().size(), 1);
     }
 
     // After a display change the next show centres the window on the

@@ -8,12 +8,24 @@
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
 #include "core/NetworkChecker.h"
+#include "SettingsPage/CAppUpdateWidget.h"
+#include "SettingsPage/CLanguageWidget.h"
+#include "SettingsPage/CSettingScrollWidget.h"
+#include "SettingsPage/CSystemOptionWidget.h"
+#include "SettingsPage/CTopBlurWindow.h"
+#include "SettingsPage/SettingsPage.h"
+#include "CommonWidget/CIconButton.h"
+#include "CommonWidget/CLanguageComboBox.h"
+#include "CommonWidget/PopupOverlay.h"
+#include "core/AppConstants.h"
+#include "core/SignalRelay.h"
 #include "TutorialPage/TutorialPage.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,6 +99,17 @@ void fillTutorialPage(TutorialPage *page)
     page->slotOnGetTutorialDetailImageBatchReply(true, true, 4, QByteArray(), QString());
 }
 
+QMap<QString, SoftwareUpdateInfo> sampleUpdates()
+{
+    const QString url = QString::fromLatin1(kClosedPort) + QStringLiteral("/files/package");
+    return {{AppConstants::kAppUid,
+             {url, QStringLiteral("1.7.0"), QStringLiteral("Faster start-up.\nClearer device list."), AppConstants::kAppUid,
+              QStringLiteral("Kelto Lumra 1.7"), QString()}},
+            {QStringLiteral("com.kelto.plugin.tessik"),
+             {url, QStringLiteral("2.1.0"), QStringLiteral("Smoother trim wheel."), QStringLiteral("com.kelto.plugin.tessik"),
+              QStringLiteral("Tessik 2.1"), QString()}}};
+}
+
 bool save(QWidget &window, const QString &path)
 {
     const bool saved = window.grab().save(path);
@@ -102,6 +125,69 @@ void showPage(MainWidget &window, int index)
         window.leftSideBar()->setSelectedIndex(index); // as a press on the bar does first
     if (index != MainWidget::PluginPageIndex)
         window.slotOnLeftSideBarClicked(index);
+}
+
+// A popup of the settings page over the window, saved, then gone.
+bool saveWithPopup(QWidget &window, QWidget *popup, const QString &path)
+{
+    popup->setGeometry(kelto::widgets::popup::kOverlayGeometry);
+    popup->show();
+    popup->raise();
+    settle(150);
+    const bool saved = save(window, path);
+    delete popup;
+    return saved;
+}
+
+// The settings page with updates waiting, and each of its popups.
+int saveSettingsShots(MainWidget &window, const QString &dir, const QString &code)
+{
+    int failures = 0;
+    auto *page = qobject_cast<SettingsPage *>(window.page(MainWidget::SettingsPageIndex));
+    if (!page)
+        return 1;
+    showPage(window, MainWidget::SettingsPageIndex);
+    emit SignalRelay::instance()->signalSoftwareUpdateInfo(sampleUpdates());
+    settle(150);
+    const QString prefix = QStringLiteral("%1/mainwindow_%2_4_SettingsPage_").arg(dir, code);
+    failures += save(window, prefix + QStringLiteral("updates.png")) ? 0 : 1;
+
+    CLanguageComboBoxWidget *combo = page->scrollWidget()->languageWidget()->comboBox();
+    combo->slotOnPopup(true);
+    settle(150);
+    failures += save(window, prefix + QStringLiteral("languageList.png")) ? 0 : 1;
+    combo->closePopup();
+
+    if (page->wechatIcon()) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page->wechatIcon(), &press);
+        settle(150);
+        failures += save(window, prefix + QStringLiteral("wechat.png")) ? 0 : 1;
+        page->slotOnHide();
+    }
+
+    auto *update = new CTopBlurWindow(CTopBlurWindow::Update, &window);
+    update->setUpdateInfo(sampleUpdates());
+    failures += saveWithPopup(window, update, prefix + QStringLiteral("updateDialog.png")) ? 0 : 1;
+    update = new CTopBlurWindow(CTopBlurWindow::Update, &window);
+    update->setUpdateInfo(sampleUpdates());
+    update->updateWidget()->beginUpdate();
+    // Kept in the downloading state: the closed port's answer goes unheard.
+    QObject::disconnect(HttpApiHelper::instance(), nullptr, update->updateWidget(), nullptr);
+    update->updateWidget()->slotOnDownloadFileProgress(42, 100);
+    failures += saveWithPopup(window, update, prefix + QStringLiteral("updateDownloading.png")) ? 0 : 1;
+    update = new CTopBlurWindow(CTopBlurWindow::Update, &window);
+    update->setUpdateInfo(sampleUpdates());
+    update->updateWidget()->beginUpdate();
+    update->updateWidget()->slotOnDownloadFileReply(QByteArray());
+    failures += saveWithPopup(window, update, prefix + QStringLiteral("updateFailed.png")) ? 0 : 1;
+
+    failures += saveWithPopup(window, new CTopBlurWindow(CTopBlurWindow::Feedback, &window),
+                              prefix + QStringLiteral("feedback.png")) ? 0 : 1;
+    failures += saveWithPopup(window, new COriginScalePopupWindow(&window), prefix + QStringLiteral("originScale.png"))
+                    ? 0
+                    : 1;
+    return failures;
 }
 
 } // namespace
@@ -150,6 +236,7 @@ int saveWindowShots(const QString &dir)
         const QString code = kelto::i18n::fileCode(language);
         failures += save(window, QStringLiteral("%1/mainwindow_%2_3_TutorialPage_content.png").arg(dir, code)) ? 0
                                                                                                               : 1;
+        failures += saveSettingsShots(window, dir, code);
     }
     GlobalI18n::deleteInstance();
     HttpApiHelper::setBaseUrlRedirectsForTesting({});
