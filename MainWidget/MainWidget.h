@@ -99,8 +99,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // One creation function per stack page. A page that is not built yet is
-    // an empty placeholder of the page's size, so the indices stay fixed.
+    // One creation function per stack page, called in index order.
     QWidget *createHomePage();
     QWidget *createDevicePage();
     QWidget *createGamePage();
