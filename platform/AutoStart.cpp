@@ -12,7 +12,7 @@ namespace kelto::platform {
 
 namespace {
 // Characters that force an Exec argument into double quotes, and the ones
-// that need a backslash inside them (the desktop entry specification).
+// that need a backslash inside them (the rules of desktop entry files).
 const QString kNeedsQuotes = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
 const QString kEscapedInQuotes = QStringLiteral("\"`$\\");
 
