@@ -13,6 +13,7 @@
 #include "tests/support/TestAppDir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -84,9 +85,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(addresses(address).contains(two), kPageWaitMs);
 
         // Following a link, then back to the tutorial's own address.
+        // The address can change before the page's document is parsed, so the
+        // click is tried until the link exists and has been followed.
         QTRY_VERIFY_WITH_TIMEOUT(server.requestCount("/two.html") >= 1, kPageWaitMs);
-        view->executeJavascript(QCefView::MainFrameID, "document.getElementById('next').click()", QString());
-        QTRY_VERIFY_WITH_TIMEOUT(addresses(address).contains(server.url("/other.html")), kPageWaitMs);
+        // Once a second at most: the engine throttles a flood of navigations.
+        const QString other = server.url("/other.html");
+        QElapsedTimer sinceClick;
+        QVERIFY(QTest::qWaitFor([&] {
+            if (addresses(address).contains(other))
+                return true;
+            if (!sinceClick.isValid() || sinceClick.elapsed() > 1000) {
+                sinceClick.start();
+                view->executeJavascript(QCefView::MainFrameID,
+                                        "var next = document.getElementById('next'); if (next) next.click();",
+                                        QString());
+            }
+            return false;
+        }, kPageWaitMs));
         address.clear();
         tutorials->slotOnWebBarClicked(CWebBar::InitialLink);
         QTRY_VERIFY_WITH_TIMEOUT(addresses(address).contains(two), kPageWaitMs);
