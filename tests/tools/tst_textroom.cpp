@@ -188,7 +188,7 @@ QList<Overflow> placeholderOverflow(QLineEdit *edit)
     return {{describe(edit), edit->placeholderText(), width - room}};
 }
 
-// The texts of the built-in packs, to name a key where a text is one.
+// The keys of the built-in packs by their texts, to name the key where a text is one.
 QHash<QString, QString> keysByText(int language)
 {
     QFile file(QStringLiteral(":/resource/json/i18n/keltolumra_") + kelto::i18n::fileCode(language)
@@ -197,9 +197,11 @@ QHash<QString, QString> keysByText(int language)
     if (!file.open(QIODevice::ReadOnly))
         return keys;
     const QJsonObject pack = QJsonDocument::fromJson(file.readAll()).object();
-    for (auto it = pack.begin(); it != pack.end(); ++it) {
-        if (it.key().startsWith(QLatin1String("KeltoLumra_")))
-            keys.insert(it.value().toString(), it.key());
+    for (auto it = pack.begin(); it != pack.end(); ++it) { // a text may be the text of several keys
+        if (!it.key().startsWith(QLatin1String("KeltoLumra_")))
+            continue;
+        QString &named = keys[it.value().toString()];
+        named += (named.isEmpty() ? QString() : QStringLiteral(" or ")) + it.key();
     }
     return keys;
 }
