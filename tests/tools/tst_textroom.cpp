@@ -7,7 +7,8 @@
 // the text is larger than it, so a drawn run that reaches past the painter's
 // clip (or past the widget) is cut on screen. That covers labels, buttons,
 // wrapped lines (each line against the wrapping width) and texts that widgets
-// paint themselves, measured against the rect they paint into. A widget that
+// paint themselves, measured against the rect they paint into; a sibling
+// drawn over a text (a radio circle, an icon) ends its room. A widget that
 // elides on purpose draws the shortened text, which fits. Line edits elide
 // their placeholder silently, so those are measured as given.
 
@@ -141,8 +142,30 @@ QString describe(const QWidget *widget)
     return path.join(QStringLiteral(" > "));
 }
 
+// How much of a box (in the widget's coordinates) its later siblings, which
+// are drawn over it, cover.
+double coveredBySiblings(const QWidget *widget, const QRectF &box)
+{
+    const QWidget *parent = widget->parentWidget();
+    if (!parent)
+        return 0;
+    const QObjectList &siblings = parent->children();
+    const QRectF inParent = box.translated(widget->pos());
+    double covered = 0;
+    for (int i = siblings.indexOf(const_cast<QWidget *>(widget)) + 1; i < siblings.size(); ++i) {
+        const auto *sibling = qobject_cast<const QWidget *>(siblings.at(i));
+        if (!sibling || sibling->isWindow() || !sibling->isVisible())
+            continue;
+        const QRectF overlap = inParent & QRectF(sibling->geometry());
+        if (overlap.height() > 0)
+            covered = std::max(covered, overlap.width());
+    }
+    return covered;
+}
+
 // The texts one widget draws that reach past their room, one entry per
-// drawn line (a line may come in several runs, one per font).
+// drawn line (a line may come in several runs, one per font). A sibling
+// drawn over a text takes its room too.
 QList<Overflow> paintedOverflows(QWidget *widget)
 {
     TextRecordingDevice device(widget->size());
@@ -163,7 +186,8 @@ QList<Overflow> paintedOverflows(QWidget *widget)
         lineY = run.box.bottom();
         line += run.text;
         // Half a pixel is rounding, not a cut glyph.
-        const double past = std::max(run.room.left() - run.box.left(), run.box.right() - run.room.right());
+        const double past = std::max({run.room.left() - run.box.left(), run.box.right() - run.room.right(),
+                                      coveredBySiblings(widget, run.box & run.room)});
         overflow = std::max(overflow, past > 0.5 ? past : 0.0);
     }
     flush();
