@@ -2,12 +2,12 @@
 
 #include "CommonWidget/WidgetLook.h"
 #include "CommonWidget/PaintUtils.h"
+#include "CommonWidget/ProgramFileDialog.h"
 #include "core/GlobalI18n.h"
 #include "core/TranslationKeys.h"
 
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 
@@ -107,9 +107,7 @@ CRadioWidget::CRadioWidget(QWidget *parent)
     m_steamOption->setState(kStateSelected);
     m_customOption->setState(kStateNormal);
 
-    m_fileChooser = [](QWidget *parent, const QString &title, const QString &folder, const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, title, folder, filter);
-    };
+    m_fileChooser = kelto::widgets::chooseProgramFile;
 }
 
 void CRadioWidget::setGameName(const QString &name)

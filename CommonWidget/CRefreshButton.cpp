@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace look = kelto::widgets::look;
 
 namespace {
@@ -25,7 +27,9 @@ CRefreshButton::CRefreshButton(QWidget *parent)
     m_textLabel->setText(text);
     m_textLabel->setAlignment(Qt::AlignCenter);
     m_textLabel->setStyleSheet(look::labelTextSheet(kFontSize, QStringLiteral("rgba(255, 255, 255, 0.8)")));
-    const int t = look::textBoundingWidth(text, kFontSize);
+    // The label draws the text's whole advance, side bearings included; sized
+    // to the ink box alone, it would clip the first and last letters.
+    const int t = std::max(look::textBoundingWidth(text, kFontSize), look::textAdvance(text, kFontSize));
     setFixedWidth(m_layout.width(t));
     m_textLabel->setGeometry(m_layout.textRect(width(), t));
 }

@@ -4,6 +4,7 @@
 #include "CommonWidget/CTipPopup.h"
 #include "CommonWidget/PaintUtils.h"
 #include "CommonWidget/PopupOverlay.h"
+#include "CommonWidget/ProgramFileDialog.h"
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/SteamLibrary.h"
 #include "core/ConfigManager.h"
@@ -134,8 +135,9 @@ void CSelectBox::slotOnClicked()
     }
     m_selectButton->setStyleSheet(toolButtonSheet(QStringLiteral("hideWidget_cancelBtn_clicked_icon.svg"), 11, kWhite));
     setStyleSheet(selectBoxSheet(QStringLiteral("selectBox_background_clicked.svg")));
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select an .exe file"), QDir::homePath(),
-                                                        QStringLiteral("Executable Files (*.exe)"));
+    // Native games have programs without an ending, so all files are offered too.
+    const QString chosen = kelto::widgets::chooseProgramFile(this, QStringLiteral("Select an .exe file"), QDir::homePath(),
+                                                             QStringLiteral("Executable Files (*.exe);;All Files (*)"));
     if (chosen.isEmpty())
         return;
     m_path = chosen;

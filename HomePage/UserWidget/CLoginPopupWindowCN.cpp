@@ -93,7 +93,7 @@ CLoginPopupWindowCN::CLoginPopupWindowCN(QWidget *parent)
     m_login = addButton(panel, QStringLiteral("toolButton_login"), QRect(64, 305, 300, 40), QStringLiteral("登录"));
     connect(m_login, &QToolButton::clicked, this, &CLoginPopupWindowCN::slotOnStartLogin);
     addLabel(panel, QStringLiteral("label_keltoTips"), QRect(102, 365, 223, 21),
-             QStringLiteral("用户首次登录将会同步注册Kelto账号"));
+             QStringLiteral("首次登录将同步注册Kelto账号"));
     m_consent = new CCheckBoxTextWidget(panel);
     m_consent->move(64, 406);
     connect(m_consent, &CCheckBoxTextWidget::signalClicked, this,

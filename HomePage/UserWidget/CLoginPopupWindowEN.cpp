@@ -133,7 +133,7 @@ CSignInWidget::CSignInWidget(QWidget *parent)
                    QStringLiteral("Forgot your password?")),
             &QToolButton::clicked, this, &CSignInWidget::signalForgotButtonClicked);
     addLabel(this, QStringLiteral("label_CSignInWidget_tip"), QRect(130, 423, 167, 20),
-          QStringLiteral("Don't Have Kelto Account?"), Qt::AlignCenter);
+          QStringLiteral("No Kelto Account?"), Qt::AlignCenter);
     connect(addButton(this, QStringLiteral("toolButton_CSignInWidget_signUpBtn"), QRect(131, 455, 165, 21),
                    QStringLiteral("Sign up")),
             &QToolButton::clicked, this, &CSignInWidget::signalSignUpButtonClicked);

@@ -277,8 +277,12 @@ private slots:
         auto bounding = [](const QString &text, int px) { return QFontMetrics(font(px)).boundingRect(text).width(); };
         auto tr = [](const QString &key) { return GlobalI18n::instance()->tr(key); };
 
+        // The refresh label holds the text's advance where that is wider than its ink.
         CRefreshButton refresh;
-        QCOMPARE(refresh.size(), QSize(bounding(tr(KeltoLumra_RefreshBtn_Btn_Refresh), 16) + 84, 40));
+        const QString refreshText = tr(KeltoLumra_RefreshBtn_Btn_Refresh);
+        const int refreshRoom =
+            std::max(bounding(refreshText, 16), QFontMetrics(font(16)).horizontalAdvance(refreshText));
+        QCOMPARE(refresh.size(), QSize(refreshRoom + 84, 40));
         CRetryButton retry;
         QCOMPARE(retry.size(), QSize(bounding(tr(KeltoLumra_RetryBtn_Btn_Retry), 14) + 76, 36));
         CScanConfigButton scan;

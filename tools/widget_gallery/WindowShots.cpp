@@ -20,6 +20,18 @@
 #include "core/AppConstants.h"
 #include "core/SignalRelay.h"
 #include "TutorialPage/TutorialPage.h"
+#include "CommonWidget/CCommonPopupWindow.h"
+#include "CommonWidget/CErrorPopupWindow.h"
+#include "GamePage/CGameSortGuideGIFWidget.h"
+#include "GamePage/CTelemetryParamPopupWindow.h"
+#include "HomePage/CEditWidget.h"
+#include "HomePage/CGameWidget.h"
+#include "HomePage/CRecommendedGameWidget.h"
+#include "HomePage/HomePage.h"
+#include "HomePage/HomeServices.h"
+#include "HomePage/UserWidget/CLoginPopupWindowCN.h"
+#include "HomePage/UserWidget/CLoginPopupWindowEN.h"
+#include "core/TranslationKeys.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,6 +41,7 @@
 #include <QPainter>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHoverEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -110,13 +123,6 @@ QMap<QString, SoftwareUpdateInfo> sampleUpdates()
               QStringLiteral("Tessik 2.1"), QString()}}};
 }
 
-bool save(QWidget &window, const QString &path)
-{
-    const bool saved = window.grab().save(path);
-    std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save", qPrintable(path));
-    return saved;
-}
-
 void showPage(MainWidget &window, int index)
 {
     if (index == MainWidget::PluginPageIndex)
@@ -127,77 +133,141 @@ void showPage(MainWidget &window, int index)
         window.slotOnLeftSideBarClicked(index);
 }
 
-// A popup of the settings page over the window, saved, then gone.
-bool saveWithPopup(QWidget &window, QWidget *popup, const QString &path)
+void hover(QWidget *widget, bool enter)
 {
-    popup->setGeometry(kelto::widgets::popup::kOverlayGeometry);
-    popup->show();
-    popup->raise();
-    settle(150);
-    const bool saved = save(window, path);
-    delete popup;
-    return saved;
+    QHoverEvent event(enter ? QEvent::HoverEnter : QEvent::HoverLeave, enter ? QPointF(5, 5) : QPointF(-1, -1),
+                      enter ? QPointF(-1, -1) : QPointF(5, 5));
+    QApplication::sendEvent(widget, &event);
 }
 
-// The settings page with updates waiting, and each of its popups.
-int saveSettingsShots(MainWidget &window, const QString &dir, const QString &code)
+// Hands each scene to the visitor and counts the visits that failed.
+class SceneWalk
 {
-    int failures = 0;
+public:
+    SceneWalk(MainWidget &window, const SceneVisitor &visit)
+        : m_window(window)
+        , m_visit(visit)
+    {
+    }
+
+    void scene(const QString &name)
+    {
+        settle(150);
+        m_failures += m_visit(name, m_window) ? 0 : 1;
+    }
+
+    // A popup over the window, visited, then gone.
+    void popup(QWidget *popup, const QString &name)
+    {
+        popup->setGeometry(kelto::widgets::popup::kOverlayGeometry);
+        popup->show();
+        popup->raise();
+        scene(name);
+        delete popup;
+    }
+
+    int failures() const { return m_failures; }
+
+private:
+    MainWidget &m_window;
+    const SceneVisitor &m_visit;
+    int m_failures = 0;
+};
+
+// The settings page with updates waiting, and each of its popups.
+void visitSettingsScenes(SceneWalk &walk, MainWidget &window, const QString &prefix)
+{
     auto *page = qobject_cast<SettingsPage *>(window.page(MainWidget::SettingsPageIndex));
     if (!page)
-        return 1;
+        return;
     showPage(window, MainWidget::SettingsPageIndex);
     emit SignalRelay::instance()->signalSoftwareUpdateInfo(sampleUpdates());
-    settle(150);
-    const QString prefix = QStringLiteral("%1/mainwindow_%2_4_SettingsPage_").arg(dir, code);
-    failures += save(window, prefix + QStringLiteral("updates.png")) ? 0 : 1;
+    walk.scene(prefix + QStringLiteral("4_SettingsPage_updates"));
 
     CLanguageComboBoxWidget *combo = page->scrollWidget()->languageWidget()->comboBox();
     combo->slotOnPopup(true);
-    settle(150);
-    failures += save(window, prefix + QStringLiteral("languageList.png")) ? 0 : 1;
+    walk.scene(prefix + QStringLiteral("4_SettingsPage_languageList"));
     combo->closePopup();
 
     if (page->wechatIcon()) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(page->wechatIcon(), &press);
-        settle(150);
-        failures += save(window, prefix + QStringLiteral("wechat.png")) ? 0 : 1;
+        walk.scene(prefix + QStringLiteral("4_SettingsPage_wechat"));
         page->slotOnHide();
     }
 
     auto *update = new CTopBlurWindow(CTopBlurWindow::Update, &window);
     update->setUpdateInfo(sampleUpdates());
-    failures += saveWithPopup(window, update, prefix + QStringLiteral("updateDialog.png")) ? 0 : 1;
+    walk.popup(update, prefix + QStringLiteral("4_SettingsPage_updateDialog"));
     update = new CTopBlurWindow(CTopBlurWindow::Update, &window);
     update->setUpdateInfo(sampleUpdates());
     update->updateWidget()->beginUpdate();
     // Kept in the downloading state: the closed port's answer goes unheard.
     QObject::disconnect(HttpApiHelper::instance(), nullptr, update->updateWidget(), nullptr);
     update->updateWidget()->slotOnDownloadFileProgress(42, 100);
-    failures += saveWithPopup(window, update, prefix + QStringLiteral("updateDownloading.png")) ? 0 : 1;
+    walk.popup(update, prefix + QStringLiteral("4_SettingsPage_updateDownloading"));
     update = new CTopBlurWindow(CTopBlurWindow::Update, &window);
     update->setUpdateInfo(sampleUpdates());
     update->updateWidget()->beginUpdate();
     update->updateWidget()->slotOnDownloadFileReply(QByteArray());
-    failures += saveWithPopup(window, update, prefix + QStringLiteral("updateFailed.png")) ? 0 : 1;
+    walk.popup(update, prefix + QStringLiteral("4_SettingsPage_updateFailed"));
 
-    failures += saveWithPopup(window, new CTopBlurWindow(CTopBlurWindow::Feedback, &window),
-                              prefix + QStringLiteral("feedback.png")) ? 0 : 1;
-    failures += saveWithPopup(window, new COriginScalePopupWindow(&window), prefix + QStringLiteral("originScale.png"))
-                    ? 0
-                    : 1;
-    return failures;
+    walk.popup(new CTopBlurWindow(CTopBlurWindow::Feedback, &window), prefix + QStringLiteral("4_SettingsPage_feedback"));
+    walk.popup(new COriginScalePopupWindow(&window), prefix + QStringLiteral("4_SettingsPage_originScale"));
+}
+
+// The home page with a recommended game hovered, the game editor, the hide
+// confirmation and the sign-in popup of the language.
+void visitHomeScenes(SceneWalk &walk, MainWidget &window, const QString &prefix, bool english)
+{
+    auto *home = qobject_cast<HomePage *>(window.page(MainWidget::HomePageIndex));
+    if (!home)
+        return;
+    showPage(window, MainWidget::HomePageIndex);
+    home->gameWidget()->slotOnGameOptionButtonClicked(0);
+    const QList<CRecommendedGameScrollItem *> tiles = home->gameWidget()->recommendedWidget()->tiles();
+    if (!tiles.isEmpty()) {
+        hover(tiles.first(), true);
+        walk.scene(prefix + QStringLiteral("0_HomePage_recommendedHovered"));
+        hover(tiles.first(), false);
+    }
+
+    walk.popup(new CEditWidget(&window, GlobalI18n::instance()->tr(KeltoLumra_EditWidget_Text_AddGameManually),
+                               QString(), QStringLiteral("/opt/games/falcon/launcher"),
+                               kelto::homepage::defaultGameCoverPath()),
+               prefix + QStringLiteral("0_HomePage_gameEditor"));
+    walk.popup(new CHideWidget(QStringLiteral("Falcon BMS"), &window), prefix + QStringLiteral("0_HomePage_hideGame"));
+    if (english) {
+        auto *signIn = new CLoginPopupWindowEN(&window);
+        walk.popup(signIn, prefix + QStringLiteral("0_HomePage_signIn"));
+        auto *registration = new CLoginPopupWindowEN(&window);
+        registration->slotOnSignUpButtonClicked();
+        walk.popup(registration, prefix + QStringLiteral("0_HomePage_register"));
+        auto *reset = new CLoginPopupWindowEN(&window);
+        reset->slotOnForgotButtonClicked();
+        walk.popup(reset, prefix + QStringLiteral("0_HomePage_resetPassword"));
+    } else {
+        walk.popup(new CLoginPopupWindowCN(&window), prefix + QStringLiteral("0_HomePage_signIn"));
+    }
+    for (int type = 0; type <= 7; ++type)
+        walk.popup(new CCommonPopupWindow(type, &window),
+                   prefix + QStringLiteral("0_HomePage_commonPopup%1").arg(type));
+}
+
+// The game page's popups: the sort guide, the full parameter table and the
+// start failure.
+void visitGameScenes(SceneWalk &walk, MainWidget &window, const QString &prefix)
+{
+    showPage(window, MainWidget::GamePageIndex);
+    walk.popup(new CGameSortGuideGIFWidget(&window), prefix + QStringLiteral("2_GamePage_sortGuide"));
+    walk.popup(new CTelemetryParamPopupWindow(&window), prefix + QStringLiteral("2_GamePage_parameters"));
+    walk.popup(new CStartGameErrorPopupWindow(&window), prefix + QStringLiteral("2_GamePage_startError"));
 }
 
 } // namespace
 
-int saveWindowShots(const QString &dir)
+int visitWindowScenes(const SceneVisitor &visit)
 {
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
-        return 1;
-    }
     // The window's wake-up socket goes into a runtime folder of its own, so
     // a running program keeps its own.
     QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/kelto-gallery-run-XXXXXX"));
@@ -217,29 +287,43 @@ int saveWindowShots(const QString &dir)
         window.move(0, 0);
         window.show();
         settle(600); // the failed requests end in their offline pages
+        SceneWalk walk(window, visit);
+        const QString prefix = QStringLiteral("mainwindow_%1_").arg(kelto::i18n::fileCode(language));
         for (int index = MainWidget::HomePageIndex; index <= MainWidget::PluginPageIndex; ++index) {
             showPage(window, index);
-            settle(150);
-            const QString path = QStringLiteral("%1/mainwindow_%2_%3_%4.png")
-                                     .arg(dir, kelto::i18n::fileCode(language), QString::number(index),
-                                          window.page(index)->objectName().isEmpty()
-                                              ? QStringLiteral("plugin")
-                                              : window.page(index)->objectName());
-            failures += save(window, path) ? 0 : 1;
+            walk.scene(prefix + QStringLiteral("%1_%2").arg(QString::number(index),
+                                                            window.page(index)->objectName().isEmpty()
+                                                                ? QStringLiteral("plugin")
+                                                                : window.page(index)->objectName()));
         }
         // The tutorial page with its content, and the title bar offline.
         showPage(window, MainWidget::TutorialPageIndex);
         if (auto *tutorials = qobject_cast<TutorialPage *>(window.page(MainWidget::TutorialPageIndex)))
             fillTutorialPage(tutorials);
         window.titleBar()->slotOnNetworkChanged(false);
-        settle(150);
-        const QString code = kelto::i18n::fileCode(language);
-        failures += save(window, QStringLiteral("%1/mainwindow_%2_3_TutorialPage_content.png").arg(dir, code)) ? 0
-                                                                                                              : 1;
-        failures += saveSettingsShots(window, dir, code);
+        walk.scene(prefix + QStringLiteral("3_TutorialPage_content"));
+        visitSettingsScenes(walk, window, prefix);
+        visitHomeScenes(walk, window, prefix, language == kelto::i18n::English);
+        visitGameScenes(walk, window, prefix);
+        failures += walk.failures();
     }
     GlobalI18n::deleteInstance();
     HttpApiHelper::setBaseUrlRedirectsForTesting({});
+    return failures;
+}
+
+int saveWindowShots(const QString &dir)
+{
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+    const int failures = visitWindowScenes([&dir](const QString &name, QWidget &window) {
+        const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+        const bool saved = window.grab().save(path);
+        std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "cannot save", qPrintable(path));
+        return saved;
+    });
     return failures == 0 ? 0 : 1;
 }
 

@@ -7,8 +7,8 @@
 // --keys shows the translation keys instead of sample texts; --page shows the
 // pages whose title contains TITLE; --language zh_CN shows the program's
 // built-in Chinese texts instead of the English samples; --window-shots saves
-// every page of the whole main window in both languages into DIR, for review,
-// and quits. The gallery runs on a temporary application directory, so it
+// every page and popup of the whole main window in both languages into DIR,
+// for review, and quits. The gallery runs on a temporary application directory, so it
 // never touches the build's folders.
 
 #include "tools/widget_gallery/GalleryPage.h"
