@@ -109,10 +109,11 @@ private slots:
         QVERIFY2(validated.exitCode == 0, qPrintable(validated.output + entryText(entryPath)));
 
         // The program the launch runs records what it was given; it lies in
-        // a folder whose name needs every kind of quoting there is.
+        // a folder whose name needs the quoting and its escapes. No "%": GLib
+        // looks for the program before it turns "%%" back into "%".
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString folder = dir.filePath(QStringLiteral("a$b `x` \"q\" back\\slash 100% 控制台\\"));
+        const QString folder = dir.filePath(QStringLiteral("a$b `x` \"q\" back\\slash 控制台\\"));
         QVERIFY(QDir().mkpath(folder));
         const QString recorder = folder + QStringLiteral("/record-args");
         kelto::test::writeFile(recorder, "#!/bin/sh\n"
@@ -126,7 +127,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(argvFile), kToolWaitMs);
         QFile file(argvFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QStringList received = QString::fromUtf8(file.readAll()).split(QLatin1Char('\0'));
+        const QByteArray bytes = file.readAll();
+        QStringList received = QString::fromUtf8(bytes.constData(), bytes.size()).split(QLatin1Char('\0'));
         QCOMPARE(received.takeLast(), QString()); // after the last terminator
         QCOMPARE(received, QStringList{recorder} + arguments);
         QVERIFY(kelto::platform::removeAutoStart(name));

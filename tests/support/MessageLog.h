@@ -36,6 +36,18 @@ public:
         return false;
     }
     QStringList all() const { return loggedMessages(); }
+    // The first line that holds any of texts, empty when none does: a secret
+    // check names the line that gave it away.
+    QString lineWithAny(const QStringList &texts) const
+    {
+        for (const QString &line : loggedMessages()) {
+            for (const QString &text : texts) {
+                if (line.contains(text))
+                    return line;
+            }
+        }
+        return QString();
+    }
 };
 
 } // namespace kelto::test
