@@ -61,6 +61,20 @@ struct OwnProcess
     QString name;
     QProcess process;
 };
+
+// The watch's signals as this thread receives them (queued): a QSignalSpy
+// would append from the watch thread while the test reads it.
+struct WatchEvents : QObject
+{
+    explicit WatchEvents(GameListenThread &watch)
+    {
+        connect(&watch, &GameListenThread::sigGameHeartbeat, this,
+                [this](const QJsonObject &ext) { beats << ext; }, Qt::QueuedConnection);
+        connect(&watch, &GameListenThread::sigGameExited, this, [this] { ++exits; }, Qt::QueuedConnection);
+    }
+    QList<QJsonObject> beats;
+    int exits = 0;
+};
 } // namespace
 
 class TestGameLaunch : public QObject
@@ -128,17 +142,16 @@ private slots:
         const QJsonObject ext{{"game_id", "xplane12"}, {"game_source", "游戏中心"}, {"device_auto_apply_num", 0}};
         watch.setMonitorParam(game.dir.filePath(game.name), ext);
         watch.setIntervals(5, 0); // a heartbeat on every check
-        QSignalSpy beats(&watch, &GameListenThread::sigGameHeartbeat);
-        QSignalSpy exited(&watch, &GameListenThread::sigGameExited);
+        WatchEvents events(watch);
         watch.start();
-        QTRY_VERIFY(beats.count() >= 2);
-        QCOMPARE(exited.count(), 0);
+        QTRY_VERIFY(events.beats.size() >= 2);
+        QCOMPARE(events.exits, 0);
         QJsonObject expected = ext;
         expected.insert("alive_status", "running");
         expected.insert("duration_minute", 5);
-        QCOMPARE(beats.first().first().toJsonObject(), expected);
+        QCOMPARE(events.beats.first(), expected);
         game.stop();
-        QTRY_COMPARE(exited.count(), 1);
+        QTRY_COMPARE(events.exits, 1);
         QVERIFY(watch.wait());
     }
 
@@ -148,9 +161,9 @@ private slots:
         auto *watch = new GameListenThread;
         watch->setMonitorParam(game.name, {});
         watch->setIntervals(24 * 3600 * 1000, 0); // a day's wait: only a wake ends it
-        QSignalSpy beats(watch, &GameListenThread::sigGameHeartbeat);
+        WatchEvents events(*watch);
         watch->start();
-        QTRY_COMPARE(beats.count(), 1); // first check done, now waiting
+        QTRY_COMPARE(events.beats.size(), 1); // first check done, now waiting
         delete watch;                   // returns only when the loop has ended
     }
 

@@ -18,8 +18,9 @@
 
 // What every account test needs: a fresh application directory with the
 // settings files registered, the maker's services on a loopback stand-in
-// (the app API and the translation service pointed there), and the log
-// collected so a test can prove no secret reached it.
+// (the app API and the translation service pointed there), and the log (Qt's
+// messages and spdlog's lines) collected so a test can prove no secret
+// reached it.
 struct AccountTestEnv
 {
     AccountTestEnv()
@@ -53,10 +54,8 @@ struct AccountTestEnv
     // No password, code or token in anything logged since the env began.
     void verifyNoSecretLogged(const QStringList &secrets) const
     {
-        for (const QString &line : log.all()) {
-            for (const QString &secret : secrets)
-                QVERIFY2(!line.contains(secret), qPrintable("logged a secret: " + line));
-        }
+        const QString line = log.lineWithAny(secrets);
+        QVERIFY2(line.isEmpty(), qPrintable("logged a secret: " + line));
     }
 
     kelto::test::MessageLog log;

@@ -15,6 +15,7 @@
 #include "tests/CommonWidget/WidgetTestEnv.h"
 #include "tests/SettingsPage/SettingsTestKit.h"
 #include "tests/fixtures/StandInServer.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/SettingsFiles.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSigningKey.h"
@@ -215,6 +216,32 @@ private slots:
         dialog.closeButton()->click();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!QFileInfo::exists(kelto::settingspage::stagingDirPath()));
+    }
+
+    // Neither the signed-in user's token nor a credential in a download
+    // address reaches the log, whether the download is staged or refused.
+    void logsNoSecret_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("staged") << false;
+        QTest::newRow("refused") << true;
+    }
+    void logsNoSecret()
+    {
+        QFETCH(bool, refused);
+        kelto::test::registerSettingsFiles({kelto::settings::kUserInfo});
+        ConfigManager::instance()->setValue(kelto::settings::kUserInfo, "Info/token", "update-flow-token");
+        kelto::test::MessageLog log;
+        auto map = serve({{kPluginA, "alpha library"}});
+        map[kPluginA].downloadUrl += QStringLiteral("?e=1900000000&token=download-secret");
+        if (refused)
+            map[kPluginA].signature.clear();
+        CAppUpdateWidget dialog;
+        QVERIFY(downloadAll(dialog, map));
+        QCOMPARE(dialog.isFailed(), refused);
+        QCOMPARE(m_server->requestCount("/files/" + kPluginA), 1);
+        const QString leak = log.lineWithAny({"update-flow-token", "download-secret"});
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     // A failure on the second of three packages, then retry: the queue goes

@@ -143,8 +143,9 @@ private slots:
         QCOMPARE(uploads.size(), count);
         for (int i = 0; i < count; ++i)
             QVERIFY(uploads.at(i).body.contains(kelto::test::readAll(m_images.at(i))));
-        // What the user wrote goes to the maker only.
-        QVERIFY(!log.contains("wheel rattles") && !log.contains("me@example.com"));
+        // What the user wrote and the tokens go to the maker only.
+        const QString leak = log.lineWithAny({"wheel rattles", "me@example.com", "fixture-token", kUploadToken});
+        QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
 
     // An empty text sends nothing, whatever else is filled in; a fourth

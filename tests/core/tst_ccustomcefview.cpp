@@ -42,7 +42,8 @@ second</body></html>
 )HTML";
 
 // Every message of the run, collected from initTestCase on.
-QStringList &g_messages = kelto::test::loggedMessages();
+using kelto::test::clearLoggedMessages;
+using kelto::test::loggedMessages;
 
 QList<QJsonObject> echoed(const QSignalSpy &spy, const QString &method)
 {
@@ -106,9 +107,9 @@ private slots:
         view.show();
 
         // Before the first load completes: warned and dropped.
-        g_messages.clear();
+        clearLoggedMessages();
         view.sendMessage(QJsonObject{{"type", "early"}});
-        QVERIFY(g_messages.contains(QStringLiteral("页面未加载完成，丢弃消息")));
+        QVERIFY(loggedMessages().contains(QStringLiteral("页面未加载完成，丢弃消息")));
 
         // After the load the page gets the init message, compact, via the bridge.
         QTRY_VERIFY_WITH_TIMEOUT(!echoed(invoked, "echo").isEmpty(), kPageWaitMs);
@@ -151,10 +152,10 @@ private slots:
         view.show();
         QTRY_VERIFY_WITH_TIMEOUT(!echoed(invoked, "echo").isEmpty(), kPageWaitMs);
         m_catcher.opened.clear();
-        g_messages.clear();
+        clearLoggedMessages();
 
         view.executeJavascript(QCefView::MainFrameID, "document.getElementById('dataDownload').click()", QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!g_messages.filter("[CCustomCefView] download refused").isEmpty(), kPageWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!loggedMessages().filter("[CCustomCefView] download refused").isEmpty(), kPageWaitMs);
         QVERIFY(m_catcher.opened.isEmpty());
 
         view.executeJavascript(QCefView::MainFrameID, "document.getElementById('webDownload').click()", QString());

@@ -38,7 +38,8 @@ constexpr char kEchoPath[] = "/ip";
 constexpr qint64 kDayMs = 86400000;
 
 // Every message of the run, collected from initTestCase on.
-QStringList &g_messages = kelto::test::loggedMessages();
+using kelto::test::clearLoggedMessages;
+using kelto::test::loggedMessages;
 
 // A second connection to the cache file, to arrange and inspect rows.
 class CacheProbe
@@ -144,7 +145,7 @@ private slots:
         m_server->setReply("POST", kSecondaryPath, ScriptedReply::json("{}"));
         TrackManager::setUploadUrlsForTesting(m_server->url(kPrimaryPath), m_server->url(kSecondaryPath));
         TrackManager::setUploadTimeoutForTesting(10000);
-        g_messages.clear();
+        clearLoggedMessages();
     }
 
     void cleanup()
@@ -325,8 +326,8 @@ private slots:
         TrackManager::init();
         TrackManager::instance()->onBatchReport();
         QVERIFY(m_server->waitForRequests(1));
-        QTRY_VERIFY_WITH_TIMEOUT(g_messages.filter("[Track] upload network error:").size() == 1, 10000);
-        QCOMPARE(g_messages.filter(" remain 10 records").size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(loggedMessages().filter("[Track] upload network error:").size() == 1, 10000);
+        QCOMPARE(loggedMessages().filter(" remain 10 records").size(), 1);
         CacheProbe probe;
         QCOMPARE(probe.count(), 12);
 
@@ -360,7 +361,7 @@ private slots:
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0].toObject()["event_id"].toString(), QString("a"));
         QCOMPARE(events[1].toObject()["event_id"].toString(), QString("b"));
-        QCOMPARE(g_messages.filter("cached records that are not JSON objects").size(), 2);
+        QCOMPARE(loggedMessages().filter("cached records that are not JSON objects").size(), 2);
         CacheProbe probe;
         QTRY_COMPARE_WITH_TIMEOUT(probe.count(), 0, 10000);
     }
@@ -389,7 +390,7 @@ private slots:
         QVERIFY(m_server->waitForRequests(1));
         const QString outcome = deleted ? "[Track] upload success, remove 1 records"
                                         : "[Track] upload network error:";
-        QTRY_COMPARE_WITH_TIMEOUT(g_messages.filter(outcome).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedMessages().filter(outcome).size(), 1, 10000);
         CacheProbe probe;
         QCOMPARE(probe.count(), deleted ? 0 : 1);
         QCOMPARE(m_server->requestCount("/portal"), 0);
@@ -435,7 +436,7 @@ private slots:
                                       .entryList({"keltolumra_track_cache.db.damaged-*"}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QCOMPARE(kelto::test::readAll(QFileInfo(path).absolutePath() + "/" + aside.first()), before);
-        QVERIFY2(!g_messages.filter("moved aside to").isEmpty(), qPrintable(g_messages.join('\n')));
+        QVERIFY2(!loggedMessages().filter("moved aside to").isEmpty(), qPrintable(loggedMessages().join('\n')));
 
         trackGameLaunch({});
         TrackManager::instance()->onBatchReport();
@@ -455,7 +456,7 @@ private slots:
         QVERIFY(m_server->waitForRequests(1));
         TrackManager::instance()->onBatchReport(); // still in flight: no second post
         TrackManager::instance()->onBatchReport();
-        QTRY_VERIFY_WITH_TIMEOUT(!g_messages.filter("[Track] upload network error:").isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loggedMessages().filter("[Track] upload network error:").isEmpty(), 10000);
         QCOMPARE(m_server->requests().size(), 1);
         CacheProbe probe;
         QCOMPARE(probe.count(), 1);
@@ -474,7 +475,7 @@ private slots:
         trackGameLaunch({});
         trackGameHeartbeat({});
         TrackManager::instance()->onBatchReport();
-        QVERIFY(!g_messages.filter("[Track] insert event failed:").isEmpty());
+        QVERIFY(!loggedMessages().filter("[Track] insert event failed:").isEmpty());
         QCOMPARE(probe.count(), 0);
         QVERIFY(probe.exec("DROP TRIGGER refuse"));
         TrackManager::instance()->onBatchReport();
@@ -488,7 +489,7 @@ private slots:
         blocker.close();
         TrackManager::init();
         QVERIFY(!TrackManager::instance()->isDbReady());
-        QVERIFY(!g_messages.filter("TrackManager db open failed:").isEmpty());
+        QVERIFY(!loggedMessages().filter("TrackManager db open failed:").isEmpty());
         trackGameLaunch({});
         TrackManager::instance()->onBatchReport();
         TrackManager::instance()->onBatchReport();
@@ -526,19 +527,19 @@ private slots:
         TrackManager::instance()->onBatchReport(); // no country yet: secondary
         QVERIFY(m_server->waitForRequests(1));
         QCOMPARE(m_server->requests().last().path, QString(kSecondaryPath));
-        QCOMPARE(g_messages.filter("[TrackManager] auto switch report url to:").size(), 1);
+        QCOMPARE(loggedMessages().filter("[TrackManager] auto switch report url to:").size(), 1);
 
         ClientInfo::init();
         QTRY_COMPARE_WITH_TIMEOUT(ClientInfo::getCountry(), QString("中国"), 10000);
         trackGameLaunch({});
-        QTRY_COMPARE_WITH_TIMEOUT(g_messages.filter("[Track] upload success, remove 1 records").size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedMessages().filter("[Track] upload success, remove 1 records").size(), 1, 10000);
         TrackManager::instance()->onBatchReport();
         QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(kPrimaryPath), 1, 10000);
         const QJsonObject event = postedEvents(m_server->requestsTo(kPrimaryPath).first())[0].toObject();
         QCOMPARE(event["ip"].toString(), QString("198.51.100.7"));
         QCOMPARE(event["city"].toString(), QString("上海"));
         TrackManager::instance()->onBatchReport();
-        QCOMPARE(g_messages.filter("[TrackManager] auto switch report url to:").size(), 2);
+        QCOMPARE(loggedMessages().filter("[TrackManager] auto switch report url to:").size(), 2);
     }
 
     void flushedEventSurvivesKill()

@@ -6,13 +6,13 @@
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
 #include "telemetry_process/MSFSClient.h"
-#include "telemetry_process/TelemetryDataDefinition.h"
 #include "telemetry_process/TelemetryProcess.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 using kelto::test::SimStandIn;
@@ -37,13 +37,92 @@ public:
     QList<int> states;
 };
 
-// A recorded flight whose camera state counts the rows, each row with a
-// waypoint of its own.
+// Each number of a sample: the simulation variable, its unit string as the
+// simulator is to receive it, and the field it lands in. Written out here
+// rather than taken from the client's own table, so a changed or reordered
+// row of that table shows.
+struct ExpectedVariable
+{
+    const char *name;
+    const char *unit;
+    double MSFSTelemetryValues::*field;
+};
+const ExpectedVariable kExpectedVariables[] = {
+    {"PLANE LATITUDE", "radians", &MSFSTelemetryValues::planeLatitude},
+    {"PLANE LONGITUDE", "radians", &MSFSTelemetryValues::planeLongitude},
+    {"PLANE ALTITUDE", "feet", &MSFSTelemetryValues::planeAltitude},
+    {"PLANE PITCH DEGREES", "radians", &MSFSTelemetryValues::planePitchDegrees},
+    {"PLANE BANK DEGREES", "radians", &MSFSTelemetryValues::planeBankDegrees},
+    {"PLANE HEADING DEGREES TRUE", "radians", &MSFSTelemetryValues::planeHeadingDegreesTrue},
+    {"AIRSPEED INDICATED", "knots", &MSFSTelemetryValues::indicatedAirspeed},
+    {"GEAR TOTAL PCT EXTENDED", "percent", &MSFSTelemetryValues::gearTotalPctExtended},
+    {"AIRSPEED TRUE", "knots", &MSFSTelemetryValues::airspeedTrue},
+    {"SIM ON GROUND", "Bool", &MSFSTelemetryValues::simOnGround},
+    {"GEAR IS ON GROUND", "Bool", &MSFSTelemetryValues::gearIsOnGround},
+    {"PLANE TOUCHDOWN NORMAL VELOCITY", "feet per second", &MSFSTelemetryValues::planeTouchdownNormalVelocity},
+    {"INCIDENCE ALPHA", "radians", &MSFSTelemetryValues::incidenceAlpha},
+    {"STALL ALPHA", "radians", &MSFSTelemetryValues::stallAlpha},
+    {"STALL WARNING", "Bool", &MSFSTelemetryValues::stallWarning},
+    {"ELEVATOR TRIM POSITION", "radians", &MSFSTelemetryValues::elevatorTrimPosition},
+    {"ELEVATOR TRIM INDICATOR", "position 16k", &MSFSTelemetryValues::elevatorTrimIndicator},
+    {"ELEVATOR TRIM PCT", "percent over 100", &MSFSTelemetryValues::elevatorTrimPct},
+    {"ELEVATOR TRIM PCT EX1", "percent over 100", &MSFSTelemetryValues::elevatorTrimPctEx1},
+    {"AUTOPILOT MASTER", "Bool", &MSFSTelemetryValues::autopilotMaster},
+    {"AIRSPEED BARBER POLE", "knots", &MSFSTelemetryValues::airspeedBarberPole},
+    {"CAMERA STATE", "number", &MSFSTelemetryValues::cameraState},
+    {"VERTICAL SPEED", "feet per second", &MSFSTelemetryValues::verticalSpeed},
+    {"FUEL SELECTED QUANTITY PERCENT", "percent over 100", &MSFSTelemetryValues::fuelSelectedQuantityPercent},
+    {"MACH MAX OPERATE", "mach", &MSFSTelemetryValues::machMaxOperate},
+    {"AMBIENT TEMPERATURE", "celsius", &MSFSTelemetryValues::ambientTemperature},
+    {"INDICATED ALTITUDE", "feet", &MSFSTelemetryValues::indicatedAltitude},
+    {"KOHLSMAN SETTING MB", "Millibars", &MSFSTelemetryValues::kohlsmanSettingMB},
+    {"AUTOPILOT AIRSPEED HOLD VAR", "Knots", &MSFSTelemetryValues::autopilotAirspeedHoldVar},
+    {"AUTOPILOT ALTITUDE LOCK VAR", "Feet", &MSFSTelemetryValues::autopilotAltitudeLockVar},
+    {"AIRSPEED MACH", "Mach", &MSFSTelemetryValues::airspeedMach},
+    {"AUTOPILOT FLIGHT DIRECTOR ACTIVE", "Bool", &MSFSTelemetryValues::autopilotFlightDirectorActive},
+    {"GROUND VELOCITY", "Knots", &MSFSTelemetryValues::groundVelocity},
+    {"AMBIENT WIND DIRECTION", "Degrees", &MSFSTelemetryValues::ambientWindDirection},
+    {"AMBIENT WIND VELOCITY", "Knots", &MSFSTelemetryValues::ambientWindVelocity},
+    {"AUTOPILOT FLIGHT DIRECTOR BANK EX1", "Radians", &MSFSTelemetryValues::autopilotFlightDirectorBankEx1},
+    {"AUTOPILOT FLIGHT DIRECTOR PITCH EX1", "Radians", &MSFSTelemetryValues::autopilotFlightDirectorPitchEx1},
+    {"PLANE HEADING DEGREES MAGNETIC", "Radians", &MSFSTelemetryValues::planeHeadingDegreesMagnetic},
+    {"GPS GROUND TRUE TRACK", "Radians", &MSFSTelemetryValues::gpsGroundTrueTrack},
+    {"AUTOPILOT HEADING LOCK DIR", "Degrees", &MSFSTelemetryValues::autopilotHeadingLockDir},
+    {"TURN COORDINATOR BALL", "Position 128", &MSFSTelemetryValues::turnCoordinatorBall},
+    {"GPS WP ETA", "Seconds", &MSFSTelemetryValues::gpsWpEta},
+    {"GPS WP DISTANCE", "Meters", &MSFSTelemetryValues::gpsWpDistance},
+    {"GPS WP ETE", "Seconds", &MSFSTelemetryValues::gpsWpEte},
+    {"ZULU TIME", "Seconds", &MSFSTelemetryValues::zuluTime},
+    {"ABSOLUTE TIME", "Seconds", &MSFSTelemetryValues::absoluteTime},
+    {"SIMULATION RATE", "Number", &MSFSTelemetryValues::simulationRate},
+    {"SIMULATION TIME", "Seconds", &MSFSTelemetryValues::simulationTime},
+};
+static_assert(std::size(kExpectedVariables) == 48);
+
+bool isCamera(const ExpectedVariable &variable)
+{
+    return variable.field == &MSFSTelemetryValues::cameraState;
+}
+
+// What the replay gives variable i in a row: the camera state counts the
+// rows, every other variable has a value no other one has.
+double replayValue(int row, int i)
+{
+    return isCamera(kExpectedVariables[i]) ? row : row * 100 + i + 0.5;
+}
+
+// A recorded flight of kRows frames, each with a waypoint of its own.
 QString writeReplay(const TestAppDir &dir)
 {
-    QByteArray csv = "CAMERA STATE,GPS WP NEXT ID\n";
-    for (int row = 1; row <= kRows; ++row)
-        csv += QByteArray::number(row) + ",W" + QByteArray::number(row) + "\n";
+    QByteArrayList header;
+    for (const ExpectedVariable &variable : kExpectedVariables)
+        header << variable.name;
+    QByteArray csv = header.join(',') + ",GPS WP NEXT ID\n";
+    for (int row = 1; row <= kRows; ++row) {
+        for (int i = 0; i < int(std::size(kExpectedVariables)); ++i)
+            csv += QByteArray::number(replayValue(row, i), 'g', 17) + ',';
+        csv += "W" + QByteArray::number(row) + "\n";
+    }
     const QString path = dir.filePath("replay.csv");
     kelto::test::writeFile(path, csv);
     return path;
@@ -90,6 +169,8 @@ private slots:
                          || sample.gpsWpNextId == previous,
                      qPrintable(sample.gpsWpNextId));
             sawWaypoint = sawWaypoint || !sample.gpsWpNextId.isEmpty();
+            for (int i = 0; i < int(std::size(kExpectedVariables)); ++i)
+                QVERIFY2(sample.*kExpectedVariables[i].field == replayValue(row, i), kExpectedVariables[i].name);
         }
         QVERIFY(sawWaypoint);
 
@@ -99,8 +180,8 @@ private slots:
         QCOMPARE(numbers.size(), 48);
         for (int i = 0; i < numbers.size(); ++i) {
             const QJsonObject datum = numbers.at(i).toObject();
-            QCOMPARE(datum.value("name").toString(), QString(kelto::telemetry::kTelemetryVariables[i].name));
-            QCOMPARE(datum.value("units").toString(), QString(kelto::telemetry::kTelemetryVariables[i].unit));
+            QCOMPARE(datum.value("name").toString(), QString(kExpectedVariables[i].name));
+            QCOMPARE(datum.value("units").toString(), QString(kExpectedVariables[i].unit));
             QCOMPARE(datum.value("type").toInt(), 4);
         }
         const QJsonArray text = first.value("definitions").toObject().value("1").toArray();

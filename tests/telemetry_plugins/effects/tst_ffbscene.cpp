@@ -37,6 +37,13 @@ QString describe(const FFBScene &s)
     return text;
 }
 
+// The built-in scene, written out value by value in describe's order, so a
+// wrong default cannot pass by being compared with itself.
+const QString kBuiltInScene = QStringLiteral("wind 1 1 0.4 0.6 0.8 0 0.2 0.3 0.4\n"
+                                             "stall 1 1 1 100 900 1 500 500\n"
+                                             "touchdown 1 1 500 0.8\n"
+                                             "crash 1 1 0.3 0.1 1000 1\n");
+
 QString sceneFileOf(Form form)
 {
     return form == Form::Yoke ? QStringLiteral("telemetryPlugins/StrovelFFBScene.json")
@@ -62,7 +69,7 @@ private slots:
             change(scene);
             return describe(scene);
         };
-        QTest::newRow("empty object: all on, defaults") << QByteArray("{}") << describe(defaults);
+        QTest::newRow("empty object: all on, defaults") << QByteArray("{}") << kBuiltInScene;
         QTest::newRow("enabled as a number counts as missing")
             << QByteArray(R"({"stall": {"enabled": 0}})") << describe(defaults);
         QTest::newRow("enabled false") << QByteArray(R"({"crash": {"enabled": false}})")
@@ -126,6 +133,11 @@ private slots:
         QStringList outOfRange;
         QCOMPARE(describe(FFBScene::fromJson(QJsonDocument::fromJson(json).object(), &outOfRange)), expected);
         QCOMPARE(outOfRange, reported);
+    }
+
+    void builtInSceneHasTheDocumentedValues()
+    {
+        QCOMPARE(describe(FFBScene()), kBuiltInScene);
     }
 
     void values()
@@ -200,7 +212,7 @@ private slots:
         MSFS2024MotorEffectController controller(
             form == Form::Yoke ? kelto::telemetry::MotorSceneForm::yoke([](quint8, quint8) {})
                                : kelto::telemetry::MotorSceneForm::stickAndThrottle(ignore, ignore));
-        QCOMPARE(describe(controller.scene()), describe(FFBScene()));
+        QCOMPARE(describe(controller.scene()), kBuiltInScene);
         QVERIFY2(log.contains(cause), qPrintable(log.all().join('\n')));
         QVERIFY(log.contains(fallback));
         // The folder is there for the user to put a file into.

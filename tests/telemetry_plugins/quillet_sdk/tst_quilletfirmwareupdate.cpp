@@ -134,7 +134,12 @@ private slots:
         QFETCH(bool, startInBootLoader);
         QFETCH(bool, exactLines);
         Rig rig(*m_bus, script, startInBootLoader);
-        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
+        auto &wheel = rig.wheel;
+        auto &out = rig.out;
+        auto &err = rig.err;
+        auto &sdk = rig.sdk;
+        auto &recorder = rig.recorder;
+        auto &duringUpdate = rig.duringUpdate;
         std::atomic<int> sendDuringUpdate{-1};
         std::atomic<int> secondRequest{-1};
         duringUpdate = [&](int percent, int status) {
@@ -218,7 +223,11 @@ private slots:
         QFETCH(QList<UpdateCall>, expectedCalls);
         QFETCH(ConnectType, connectAfter);
         Rig rig(*m_bus, script);
-        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
+        auto &wheel = rig.wheel;
+        auto &out = rig.out;
+        auto &err = rig.err;
+        auto &sdk = rig.sdk;
+        auto &recorder = rig.recorder;
         rig.start();
         if (QTest::currentTestFailed())
             return;
@@ -255,7 +264,10 @@ private slots:
         QFETCH(int, packets);
         QFETCH(int, length);
         Rig rig(*m_bus, FakeTrimWheel::Script());
-        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
+        auto &wheel = rig.wheel;
+        auto &err = rig.err;
+        auto &sdk = rig.sdk;
+        auto &recorder = rig.recorder;
         rig.start();
         if (QTest::currentTestFailed())
             return;
@@ -278,7 +290,9 @@ private slots:
         FakeTrimWheel::Script noBoot;
         noBoot.bootLoaderAppears = false;
         Rig rig(*m_bus, noBoot);
-        auto &[wheel, out, err, sdk, recorder, duringUpdate] = rig;
+        auto &err = rig.err;
+        auto &sdk = rig.sdk;
+        auto &recorder = rig.recorder;
         rig.start();
         if (QTest::currentTestFailed())
             return;
