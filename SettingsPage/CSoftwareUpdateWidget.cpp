@@ -117,7 +117,8 @@ void CSoftwareUpdateWidget::refreshInstalledVersions()
             continue;
         const QString package = it.key().mid(5, it.key().size() - 5 - kVersionNameSuffix.size());
         const QString name = it.value().toString();
-        const QString numberKey = it.key().chopped(kVersionNameSuffix.size()) + kelto::settings::kVersionNumberSuffix;
+        const QString numberKey =
+            it.key().chopped(kVersionNameSuffix.size()) + kelto::settings::kVersionNumberSuffix;
         const QString number = displayVersion(values.value(numberKey).toString());
         if (name.isEmpty() || number.isEmpty())
             continue;
