@@ -27,7 +27,7 @@ QWidget *addPanel(QWidget *overlay, const QString &objectName, const QString &im
 // its siblings.
 QLabel *addTitle(QWidget *panel, const QString &text, const QRect &geometry);
 
-// Label looks of the popup panels ("Source Han Sans CN").
+// Label looks of the popup panels, in the program's font family.
 QString titleSheet();          // 440, 18 px, rgba(255, 255, 255, 0.6)
 QString messageSheet();        // 440, 18 px, white
 QString restartMessageSheet(); // 400, 16 px, white

@@ -31,10 +31,11 @@
 
 #include <kelto/BuildSettings.h>
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
+
+#include <spdlog/spdlog.h>
 
 using namespace kelto::devicepage;
 using kelto::var::PluginCache;
@@ -205,12 +206,14 @@ bool CDeviceWidget::connectPlugin(const QString &uid)
 
 void CDeviceWidget::slotOnDeviceArrived(QString uid)
 {
-    qDebug() << "slotOnDeviceArrived=" << uid;
+    // Debug-level trace of each arrival and whether its plug-in took over,
+    // so a field log shows why a device stayed in the watch list.
+    spdlog::debug("slotOnDeviceArrived={}", uid.toStdString());
     if (connectPlugin(uid)) {
-        qDebug() << "success";
+        spdlog::debug("success");
         detectThreadObject->removeMatchEntry(uid);
     } else {
-        qDebug() << "success no";
+        spdlog::debug("success no");
         scrollWidget->setConnected(uid, true);
     }
 }
@@ -245,7 +248,7 @@ void CDeviceWidget::showRightSideInfoUI(bool show, bool downloaded)
     downloadPanel->setVisible(show && !downloaded);
     downloadTip->setIconVisible(show && !downloaded);
     startConnectButton->setVisible(show && downloaded);
-    qDebug() << "-----------------------showRightSideInfoUI=" << selectedInfo.pluginUID;
+    spdlog::debug("-----------------------showRightSideInfoUI={}", selectedInfo.pluginUID.toStdString());
     supportButton->setVisible(selectedInfo.pluginUID == kSimRacingUid);
 }
 

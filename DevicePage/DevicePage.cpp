@@ -11,6 +11,7 @@
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
+#include "core/SettingsNames.h"
 #include "platform/AppPaths.h"
 
 #include <QDebug>
@@ -62,7 +63,7 @@ DevicePage::DevicePage(QWidget *parent)
     const QString base = kelto::platform::applicationDirPath() + "/cache/" + langCode;
     thumbnailDir = base + "/thumbnails/";
     originalDir = base + "/originalImages/";
-    cacheFile = "cache/" + langCode + "/pluginCache.json";
+    cacheFile = kelto::settings::catalogueCacheFile(langCode);
 
     HttpApiHelper::instance()->getIotUpperTypeList(langCode);
 }

@@ -23,10 +23,10 @@ const QString kContentFolder = QStringLiteral("://resource/image/GamePage/GameCo
 
 QString tabSheet(int weight, const char *alpha)
 {
-    return QStringLiteral("QLabel{font-weight: %1; font-family: \"Source Han Sans CN\"; font-size: 18px;"
-                          " color: rgba(255, 255, 255, %2);}")
+    return QStringLiteral("QLabel{font-weight: %1; font-family: \"%2\"; font-size: 18px;"
+                          " color: rgba(255, 255, 255, %3);}")
         .arg(weight)
-        .arg(QLatin1String(alpha));
+        .arg(QLatin1String(kelto::widgets::look::kFontFamily), QLatin1String(alpha));
 }
 
 QString headingSheet(const char *alpha)
@@ -62,7 +62,7 @@ CFuncTopSideBar::CFuncTopSideBar(QWidget *parent)
 {
     setFixedHeight(38);
     const QStringList texts = {GlobalI18n::instance()->tr(KeltoLumra_FuncTopSideBar_Label_PhoneDash)};
-    QFont font(QStringLiteral("Source Han Sans CN"));
+    QFont font(QString::fromLatin1(kelto::widgets::look::kFontFamily));
     font.setPixelSize(18);
     font.setWeight(static_cast<QFont::Weight>(440 / 8)); // 440 on the CSS scale
     const QFontMetrics metrics(font);

@@ -1,5 +1,6 @@
 #include "GamePage/CGameListScrollWidget.h"
 
+#include "CommonWidget/WidgetLook.h"
 #include "GamePage/CGameListItem.h"
 #include "GamePage/FlightGames.h"
 #include "GamePage/ScrollColumn.h"
@@ -29,8 +30,9 @@ void writeOrder(const QString &key, const QStringList &paths)
 
 CGameListScrollWidget::CGameListScrollWidget(QWidget *parent)
     : QWidget(parent)
-    , m_labelStyle(QStringLiteral("QLabel{font-weight: 400; font-family: \"Source Han Sans CN\"; font-size: 16px;"
-                                  " color: rgba(255,255,255,1); background: transparent;}"))
+    , m_labelStyle(QStringLiteral("QLabel{font-weight: 400; font-family: \"%1\"; font-size: 16px;"
+                                  " color: rgba(255,255,255,1); background: transparent;}")
+                       .arg(QLatin1String(kelto::widgets::look::kFontFamily)))
 {
     setFixedSize(243, 610);
     setAttribute(Qt::WA_TranslucentBackground);

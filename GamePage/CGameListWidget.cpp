@@ -2,6 +2,7 @@
 
 #include "CommonWidget/CIconTextButton.h"
 #include "CommonWidget/PopupOverlay.h"
+#include "CommonWidget/WidgetLook.h"
 #include "GamePage/CGameListScrollWidget.h"
 #include "GamePage/CGameSortGuideGIFWidget.h"
 #include "GamePage/FlightGames.h"
@@ -19,9 +20,10 @@ const QString kIconFolder = QStringLiteral(":/resource/image/GamePage/GameListWi
 
 QString labelSheet(int weight, int size)
 {
-    return QStringLiteral("QLabel{font-weight: %1; font-family: \"Source Han Sans CN\"; font-size: %2px;"
+    return QStringLiteral("QLabel{font-weight: %1; font-family: \"%2\"; font-size: %3px;"
                           " color: rgba(255, 255, 255, 1);}")
         .arg(weight)
+        .arg(QLatin1String(kelto::widgets::look::kFontFamily))
         .arg(size);
 }
 
@@ -61,9 +63,10 @@ CGameListWidget::CGameListWidget(QWidget *parent)
     m_sortButton->setGeometry(203, 64, 52, 20);
 
     m_finishButton = new QPushButton(i18n->tr(KeltoLumra_GameListWidget_Btn_Finish), this);
-    m_finishButton->setStyleSheet(QStringLiteral(
-        "QPushButton{font-family: \"Source Han Sans CN\"; font-size: 16px; font-weight: 400; color: #FF5500;"
-        " background: transparent; border: none; padding: 0px;}"));
+    m_finishButton->setStyleSheet(
+        QStringLiteral("QPushButton{font-family: \"%1\"; font-size: 16px; font-weight: 400; color: #FF5500;"
+                       " background: transparent; border: none; padding: 0px;}")
+            .arg(QLatin1String(kelto::widgets::look::kFontFamily)));
     m_finishButton->adjustSize();
     m_finishButton->move(253 - m_finishButton->width(), 64);
     m_finishButton->hide();

@@ -3,6 +3,7 @@
 #include "CommonWidget/CCloseButton.h"
 #include "CommonWidget/COkCancelButton.h"
 #include "CommonWidget/PopupOverlay.h"
+#include "CommonWidget/WidgetLook.h"
 #include "GamePage/CTelemetryParamWidget.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/GlobalI18n.h"
@@ -26,8 +27,9 @@ CTelemetryParamPopupWindow::CTelemetryParamPopupWindow(QWidget *parent)
     m_titleLabel = new QLabel(i18n->tr(KeltoLumra_TeleParamPopup_Title_TeleParamTitle), m_panel);
     m_titleLabel->setGeometry(0, 0, 500, 50);
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setStyleSheet(QStringLiteral("QLabel{font-weight: 440; font-family: \"Source Han Sans CN\";"
-                                               " font-size: 18px; color: rgba(255, 255, 255, 1);}"));
+    m_titleLabel->setStyleSheet(QStringLiteral("QLabel{font-weight: 440; font-family: \"%1\";"
+                                               " font-size: 18px; color: rgba(255, 255, 255, 1);}")
+                                    .arg(QLatin1String(kelto::widgets::look::kFontFamily)));
 
     m_closeButton = new CCloseButton(m_panel);
     m_closeButton->setGeometry(452, 13, 24, 24);

@@ -6,6 +6,7 @@
 #include "core/CommonUtils.h"
 #include "core/GlobalI18n.h"
 #include "core/Language.h"
+#include "core/SettingsNames.h"
 #include "core/SignalRelay.h"
 #include "core/TranslationKeys.h"
 #include "platform/AppPaths.h"
@@ -171,8 +172,8 @@ CDeviceCardWidget::CDeviceCardWidget(QWidget *parent)
 
     m_language = GlobalI18n::instance()->language() == kelto::i18n::English ? QStringLiteral("en-US")
                                                                              : QStringLiteral("zh-CN");
-    m_cachePath = kelto::platform::applicationDirPath() + QStringLiteral("/cache/") + m_language
-                  + QStringLiteral("/pluginCache.json");
+    m_cachePath =
+        kelto::platform::applicationDirPath() + QLatin1Char('/') + kelto::settings::catalogueCacheFile(m_language);
 }
 
 CDeviceCardWidget::~CDeviceCardWidget()

@@ -354,7 +354,7 @@ void CEditWidget::slotOnOKClicked()
 {
     m_gameName = m_gamePath.isEmpty() ? QString() : QFileInfo(m_gamePath).completeBaseName();
     ConfigManager *config = ConfigManager::instance();
-    const QString pathKey = m_gameName + QStringLiteral("/gamePath");
+    const QString pathKey = kelto::settings::manualGamePathKey(m_gameName);
     if (isEditMode()) {
         if (m_pathChanged && config->contains(kManualAddGameList, pathKey)) {
             // The same executable again, or another hand-added game's name:

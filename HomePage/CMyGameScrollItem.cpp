@@ -321,9 +321,9 @@ void CMyGameScrollItem::slotOnEllipsisOptionWidgetClicked(int index)
 void CMyGameScrollItem::slotOnEdit(QString &name, QString &launchPath, QString &coverPath)
 {
     ConfigManager *config = ConfigManager::instance();
-    config->remove(kManualAddGameList, m_gameName + QStringLiteral("/gamePath"));
-    config->remove(kManualAddGameList, m_gameName + QStringLiteral("/coverPath"));
+    config->remove(kManualAddGameList, kelto::settings::manualGamePathKey(m_gameName));
+    config->remove(kManualAddGameList, kelto::settings::manualCoverPathKey(m_gameName));
     setGame(name, launchPath, coverPath);
-    config->setValue(kManualAddGameList, name + QStringLiteral("/gamePath"), launchPath);
-    config->setValue(kManualAddGameList, name + QStringLiteral("/coverPath"), coverPath);
+    config->setValue(kManualAddGameList, kelto::settings::manualGamePathKey(name), launchPath);
+    config->setValue(kManualAddGameList, kelto::settings::manualCoverPathKey(name), coverPath);
 }

@@ -24,8 +24,8 @@ using kelto::settings::kMyGameHideList;
 
 namespace {
 
-const QString kGamePathKind = QStringLiteral("gamePath");
-const QString kCoverPathKind = QStringLiteral("coverPath");
+using kelto::settings::kManualCoverPathKind;
+using kelto::settings::kManualGamePathKind;
 
 QString hideKey(const QString &name)
 {
@@ -160,9 +160,9 @@ void CMyGameWidget::loadManualGames()
         if (hasGameNamed(name) || isHidden(name))
             continue;
         QPair<QString, QString> &game = pending[name];
-        if (split.second == kCoverPathKind)
+        if (split.second == kManualCoverPathKind)
             game.first = it.value().toString();
-        else if (split.second == kGamePathKind)
+        else if (split.second == kManualGamePathKind)
             game.second = it.value().toString();
         else
             continue;
@@ -207,8 +207,8 @@ void CMyGameWidget::slotOnAdd(QString &name, QString &launchPath, QString &cover
     if (isHidden(name))
         config->remove(kMyGameHideList, hideKey(name));
     addTile(name, launchPath, coverPath);
-    config->setValue(kManualAddGameList, name + QStringLiteral("/gamePath"), launchPath);
-    config->setValue(kManualAddGameList, name + QStringLiteral("/coverPath"), coverPath);
+    config->setValue(kManualAddGameList, kelto::settings::manualGamePathKey(name), launchPath);
+    config->setValue(kManualAddGameList, kelto::settings::manualCoverPathKey(name), coverPath);
     showRowOrEmptyState();
 }
 
@@ -224,8 +224,8 @@ void CMyGameWidget::slotOnHide(QString &name)
         tile->close();
         tile->deleteLater();
         config->setValue(kMyGameHideList, hideKey(hidden), QStringLiteral("Hidden"));
-        config->remove(kManualAddGameList, hidden + QStringLiteral("/gamePath"));
-        config->remove(kManualAddGameList, hidden + QStringLiteral("/coverPath"));
+        config->remove(kManualAddGameList, kelto::settings::manualGamePathKey(hidden));
+        config->remove(kManualAddGameList, kelto::settings::manualCoverPathKey(hidden));
     }
     showRowOrEmptyState();
 }

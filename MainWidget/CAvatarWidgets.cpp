@@ -30,7 +30,7 @@ void setSmoothHints(QPainter &painter)
 
 QString storedToken()
 {
-    return ConfigManager::instance()->value(kelto::settings::kUserInfo, "Info/token", QString()).toString();
+    return ConfigManager::instance()->value(kelto::settings::kUserInfo, kelto::settings::user::kTokenKey, QString()).toString();
 }
 } // namespace
 
@@ -38,7 +38,7 @@ namespace kelto::mainwidget {
 
 QString avatarFilePath()
 {
-    return kelto::platform::applicationDirPath() + QStringLiteral("/config/avatar.png");
+    return kelto::platform::applicationDirPath() + QLatin1Char('/') + kelto::settings::user::kAvatarRelativePath;
 }
 
 QPixmap circularPixmap(const QPixmap &source, int size, qreal dpr)

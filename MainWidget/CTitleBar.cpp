@@ -31,7 +31,7 @@ QString buttonSheet(const char *background)
         .arg(QLatin1String(background));
 }
 
-QString userInfo(const char *key)
+QString userInfo(const QString &key)
 {
     return ConfigManager::instance()->value(kelto::settings::kUserInfo, key, QString()).toString();
 }
@@ -178,7 +178,7 @@ void CTitleBar::slotOnNetworkChanged(bool online)
 
 void CTitleBar::slotOnSmallAvatarClicked()
 {
-    if (userInfo("Info/token").isEmpty()) {
+    if (userInfo(kelto::settings::user::kTokenKey).isEmpty()) {
         emit SignalRelay::instance()->signalLoginAccount();
         return;
     }
@@ -186,8 +186,8 @@ void CTitleBar::slotOnSmallAvatarClicked()
         m_avatarPopup->hide();
         return;
     }
-    m_avatarPopup->setUserName(userInfo("Info/name"));
-    m_avatarPopup->setJoinTime(userInfo("Info/date"));
+    m_avatarPopup->setUserName(userInfo(kelto::settings::user::kNameKey));
+    m_avatarPopup->setJoinTime(userInfo(kelto::settings::user::kDateKey));
     m_avatarPopup->setAvatar(kelto::utils::readFileBytes(kelto::mainwidget::avatarFilePath()));
     m_avatarPopup->raise();
     m_avatarPopup->show();

@@ -479,7 +479,7 @@ void MainWidget::hideToTray()
 bool MainWidget::closesToTray() const
 {
     return ConfigManager::instance()
-        ->value(kelto::settings::kAppSettingInfo, "SystemOption/isCloseToTrayIcon", false)
+        ->value(kelto::settings::kAppSettingInfo, kelto::settings::kCloseToTrayKey, false)
         .toBool();
 }
 

@@ -29,10 +29,13 @@ const QString kCompanionService = QStringLiteral("KeltoLinkService");
 constexpr int kCompanionStopWaitMs = 800;
 const QRect kTrack(24, 434, 508, 12);
 constexpr int kTrackRadius = 2;
-const QString kWhiteStatus = QStringLiteral(
-    "QLabel{font-family: \"Source Han Sans CN\";font-weight: 400;font-size: 14px;color: rgba(255,255,255,1);}");
-const QString kRedStatus = QStringLiteral(
-    "QLabel{font-family: \"Source Han Sans CN\";font-weight: 400;font-size: 14px;color: rgba(255,0,0,1);}");
+QString statusSheet(const char *colour)
+{
+    return QStringLiteral("QLabel{font-family: \"%1\";font-weight: 400;font-size: 14px;color: %2;}")
+        .arg(QLatin1String(kelto::widgets::look::kFontFamily), QLatin1String(colour));
+}
+const QString kWhiteStatus = statusSheet("rgba(255,255,255,1)");
+const QString kRedStatus = statusSheet("rgba(255,0,0,1)");
 
 QString text(const QString &key)
 {

@@ -38,8 +38,8 @@ constexpr int kOk = 200;
 constexpr int kThumbSize = 80;
 constexpr int kThumbStep = 96;
 constexpr int kThumbRadius = 6;
-const QString kTokenKey = QStringLiteral("Info/token");
-const QString kNameKey = QStringLiteral("Info/name");
+using kelto::settings::user::kTokenKey;
+using kelto::settings::user::kNameKey;
 
 CFeedbackWidget::FileChooser g_fileChooser;
 

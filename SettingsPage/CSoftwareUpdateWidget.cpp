@@ -20,7 +20,7 @@
 
 namespace {
 const QString kPackagePrefix = QStringLiteral("Info/com_kelto_");
-const QString kNameSuffix = QStringLiteral("_versionName");
+using kelto::settings::kVersionNameSuffix;
 const QString kOwnPackageKey = QStringLiteral("com_kelto_software_keltolumra");
 const QString kRowGap = QStringLiteral("   ");
 constexpr int kTipGap = 25;
@@ -113,11 +113,13 @@ void CSoftwareUpdateWidget::refreshInstalledVersions()
     QString ownRow;
     QString ownNumber;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!it.key().startsWith(kPackagePrefix) || !it.key().endsWith(kNameSuffix))
+        if (!it.key().startsWith(kPackagePrefix) || !it.key().endsWith(kVersionNameSuffix))
             continue;
-        const QString package = it.key().mid(5, it.key().size() - 5 - kNameSuffix.size());
+        const QString package = it.key().mid(5, it.key().size() - 5 - kVersionNameSuffix.size());
         const QString name = it.value().toString();
-        const QString number = displayVersion(values.value(QStringLiteral("Info/") + package + QStringLiteral("_versionNumber")).toString());
+        const QString numberKey =
+            it.key().chopped(kVersionNameSuffix.size()) + kelto::settings::kVersionNumberSuffix;
+        const QString number = displayVersion(values.value(numberKey).toString());
         if (name.isEmpty() || number.isEmpty())
             continue;
         const QString row = name + kRowGap + number;

@@ -20,10 +20,10 @@
 
 namespace {
 const QString kAutoStartName = QStringLiteral("Kelto Lumra");
-const QString kStartToTrayKey = QStringLiteral("SystemOption/isStartToTrayIcon");
-const QString kCloseToTrayKey = QStringLiteral("SystemOption/isCloseToTrayIcon");
-const QString kNativeStoreApplication = QStringLiteral("Lumra");
-const QString kOriginScaleKey = QStringLiteral("isOriginScale");
+using kelto::settings::kCloseToTrayKey;
+using kelto::settings::kOriginScaleKey;
+using kelto::settings::kOriginScaleStore;
+using kelto::settings::kStartToTrayKey;
 const QSize kRowSize(521, 24);
 
 QString text(const QString &key)
@@ -38,7 +38,7 @@ bool storedFlag(const QString &key)
 
 bool originScale()
 {
-    return kelto::platform::NativeSettings(kNativeStoreApplication).value(kOriginScaleKey, false).toBool();
+    return kelto::platform::NativeSettings(kOriginScaleStore).value(kOriginScaleKey, false).toBool();
 }
 } // namespace
 
@@ -133,7 +133,7 @@ void CSystemOptionWidget::slotOnCloseMin(bool on)
 
 void CSystemOptionWidget::slotOnOriginScale(bool on)
 {
-    kelto::platform::NativeSettings(kNativeStoreApplication).setValue(kOriginScaleKey, on);
+    kelto::platform::NativeSettings(kOriginScaleStore).setValue(kOriginScaleKey, on);
     auto *popup = new COriginScalePopupWindow(window());
     connect(popup, &COriginScalePopupWindow::signalClose, this, &CSystemOptionWidget::slotOnOriginScalePopupWindowClose);
     popup->setGeometry(kelto::widgets::popup::kOverlayGeometry);

@@ -165,7 +165,7 @@ void SettingsPage::slotOnHide()
 void SettingsPage::slotOnFeedbackClicked()
 {
     const QString token =
-        ConfigManager::instance()->value(kelto::settings::kUserInfo, QStringLiteral("Info/token")).toString();
+        ConfigManager::instance()->value(kelto::settings::kUserInfo, kelto::settings::user::kTokenKey).toString();
     QWidget *overlay = nullptr;
     if (token.isEmpty()) {
         auto *hint = new CCommonPopupWindow(0, window());

@@ -18,7 +18,10 @@
 bool Bootstrap::initConfigFiles()
 {
     namespace settings = kelto::settings;
-    qDebug() << "clientId===" << kelto::utils::generateClientUUID();
+    // Creates the id on the first start. It goes to the console on purpose:
+    // a user's report can then be matched with the analytics sent under it.
+    const QString clientId = kelto::utils::generateClientUUID();
+    qDebug().noquote() << "clientId===" << clientId;
     ConfigManager *config = ConfigManager::instance();
     for (const settings::SettingsFile &file : settings::kSettingsFiles)
         config->addConfig(file.name, file.path);

@@ -20,8 +20,8 @@
 int main(int argc, char *argv[])
 {
     kelto::platform::restrictNewFilesToOwner();
-    kelto::platform::NativeSettings nativeSettings(QStringLiteral("Lumra"));
-    const bool originScale = nativeSettings.value(QStringLiteral("isOriginScale"), false).toBool();
+    kelto::platform::NativeSettings nativeSettings(kelto::settings::kOriginScaleStore);
+    const bool originScale = nativeSettings.value(kelto::settings::kOriginScaleKey, false).toBool();
     if (originScale) {
         QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, false);
     } else {
@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
         window.setWindowTitle(QStringLiteral("Kelto Lumra"));
         const bool startToTray = ConfigManager::instance()
                                      ->value(kelto::settings::kAppSettingInfo,
-                                             QStringLiteral("SystemOption/isStartToTrayIcon"), QVariant())
+                                             kelto::settings::kStartToTrayKey, QVariant())
                                      .toBool();
         if (startToTray) {
             window.hideToTray();

@@ -14,7 +14,7 @@
 #include "bench/BenchTable.h"
 #include "tests/telemetry_process/plugins/TelemetryRecorder.h"
 #include "tests/fixtures/hid/FakeHidBus.h"
-#include "tests/telemetry_plugins/effects/SceneFlight.h"
+#include "tests/fixtures/flights/SceneFlight.h"
 #include "platform/AppPaths.h"
 #include "platform/LocalPipe.h"
 #include "platform/ProcessControl.h"

@@ -86,7 +86,7 @@ void ClientInfo::loadStaticInfo()
 
 QString ClientInfo::getUserId()
 {
-    return ConfigManager::instance()->value(kelto::settings::kUserInfo, "Info/id", QString()).toString();
+    return ConfigManager::instance()->value(kelto::settings::kUserInfo, kelto::settings::user::kIdKey, QString()).toString();
 }
 
 QString ClientInfo::getDeviceId()

@@ -11,7 +11,7 @@ class QNetworkReply;
 class ClientInfo
 {
 public:
-    static QString getUserId(); // "Info/id" of UserInfo, read at every call
+    static QString getUserId(); // the account id of UserInfo, read at every call
     static QString getDeviceId();     // once: the client UUID
     static QString getDeviceModel();  // once
     static QString getDeviceBrand();  // once

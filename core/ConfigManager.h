@@ -11,7 +11,7 @@ class QSettings;
 
 // The process-wide store of named INI settings files under the application
 // directory, plus whole-file JSON reads and writes. Keys are group-qualified
-// ("SystemOption/isCloseToTrayIcon"). Every write is synced to disk before the
+// (a group, a slash, a key name). Every write is synced to disk before the
 // call returns. Unknown names are never an error: reads give the default and
 // writes are dropped. Settings files are owner-only (folder 0700, file 0600)
 // because they hold the sign-in token.

@@ -2,6 +2,7 @@
 
 #include "core/AppConstants.h"
 #include "core/PrivateFiles.h"
+#include "core/SettingsNames.h"
 #include "platform/AppPaths.h"
 #include "platform/SystemLanguage.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString kLanguageKey = QStringLiteral("Language/CUR_LANGUAGE");
+using kelto::settings::kLanguageKey;
 
 // Class-wide state: the instance and the command-line language.
 QMutex g_instanceMutex;
@@ -148,7 +149,7 @@ QString GlobalI18n::builtInTranslationPath(int index)
 
 QString GlobalI18n::languageIniPath()
 {
-    return kelto::platform::applicationDirPath() + QStringLiteral("/config/language.ini");
+    return kelto::platform::applicationDirPath() + QLatin1Char('/') + kelto::settings::kLanguageFile;
 }
 
 bool GlobalI18n::ensureTranslationDir(QString &error)

@@ -62,9 +62,9 @@ void trackLogin()
 {
     ConfigManager *config = ConfigManager::instance();
     QJsonObject ext;
-    ext["name"] = config->value(kelto::settings::kUserInfo, "Info/name", QString()).toString();
-    ext["id"] = config->value(kelto::settings::kUserInfo, "Info/id", QString()).toString();
-    ext["date"] = config->value(kelto::settings::kUserInfo, "Info/date", QString()).toString();
+    ext["name"] = config->value(kelto::settings::kUserInfo, kelto::settings::user::kNameKey, QString()).toString();
+    ext["id"] = config->value(kelto::settings::kUserInfo, kelto::settings::user::kIdKey, QString()).toString();
+    ext["date"] = config->value(kelto::settings::kUserInfo, kelto::settings::user::kDateKey, QString()).toString();
     TrackEventParams p = pageParams("login_form", "login_page", QStringLiteral("登录页面"), "login_page");
     p.conversion_id = ext["id"].toString();
     trackEvent(AppConstants::kEventTypeLogin, p, ext);

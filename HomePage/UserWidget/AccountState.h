@@ -3,8 +3,10 @@
 // What being signed in means for the whole program. The account lives only
 // in the "UserInfo" settings file (group "Info": token, name, id, date) and in
 // config/avatar.png; every reader reads them again when it needs a value. The
-// program counts as signed in exactly when "Info/token" is not empty. The
+// program counts as signed in exactly when the token is not empty. The
 // token is a credential: it is written to no log line.
+
+#include "core/SettingsNames.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -28,11 +30,11 @@ void saveAccount(AccountRecord record);
 
 namespace kelto::account {
 
-inline const QString kTokenKey = QStringLiteral("Info/token");
-inline const QString kNameKey = QStringLiteral("Info/name");
-inline const QString kIdKey = QStringLiteral("Info/id");
-inline const QString kDateKey = QStringLiteral("Info/date");
-inline const QString kAvatarRelativePath = QStringLiteral("config/avatar.png");
+using settings::user::kTokenKey;
+using settings::user::kNameKey;
+using settings::user::kIdKey;
+using settings::user::kDateKey;
+using settings::user::kAvatarRelativePath;
 inline const QString kFallbackAvatarResource =
     QStringLiteral(":/resource/image/HomePage/UserWidget/test_avatar.png");
 

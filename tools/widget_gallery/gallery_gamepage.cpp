@@ -64,7 +64,7 @@ void prepareSettings()
 {
     using namespace kelto::settings;
     ConfigManager *config = ConfigManager::instance();
-    config->addConfig(kGamePageList, QStringLiteral("config/GamePageList.ini"));
+    config->addConfig(kGamePageList, settingsFilePath(kGamePageList));
     config->setValue(kGamePageList, kelto::games::customGamePathKey(QStringLiteral("msfs2024")),
                      QStringLiteral("/games/msfs2024/FlightSimulator2024.exe"));
     config->setValue(kGamePageList, kelto::games::customGamePathKey(QStringLiteral("xplane12")),

@@ -85,12 +85,14 @@ void prepareHomeData()
     for (int i = 0; i < games.size(); ++i) {
         const QString coverFile = appDir + QStringLiteral("/gameCoverPath/cover_%1.png").arg(i);
         kelto::utils::saveResourceImage(recommended.arg(i + 2), coverFile);
-        ConfigManager::instance()->setValue(kelto::settings::kManualAddGameList, games.at(i) + "/gamePath",
+        ConfigManager::instance()->setValue(kelto::settings::kManualAddGameList,
+                                            kelto::settings::manualGamePathKey(games.at(i)),
                                             "C:/Games/" + games.at(i) + ".exe");
-        ConfigManager::instance()->setValue(kelto::settings::kManualAddGameList, games.at(i) + "/coverPath", coverFile);
+        ConfigManager::instance()->setValue(kelto::settings::kManualAddGameList,
+                                            kelto::settings::manualCoverPathKey(games.at(i)), coverFile);
     }
     const QString language = GlobalI18n::instance()->language() == 1 ? "en-US" : "zh-CN";
-    const QString cache = appDir + "/cache/" + language + "/pluginCache.json";
+    const QString cache = appDir + QLatin1Char('/') + kelto::settings::catalogueCacheFile(language);
     QDir().mkpath(QFileInfo(cache).path());
     const QString thumbnail = appDir + "/cache/thumb.png";
     kelto::utils::saveResourceImage(recommended.arg(1), thumbnail);

@@ -110,7 +110,8 @@ QWidget *phonePage(DashboardController *dashboard, int index, QString *problem)
 
 QWidget *buildPhoneDashboard(QWidget *parent)
 {
-    ConfigManager::instance()->addConfig(kelto::settings::kGamePageList, QStringLiteral("config/GamePageList.ini"));
+    ConfigManager::instance()->addConfig(kelto::settings::kGamePageList,
+                                         kelto::settings::settingsFilePath(kelto::settings::kGamePageList));
     auto *canvas = new PageCanvas(parent);
     canvas->section("CPhoneDashboard and its popups");
     auto *panel = new CPhoneDashboard;

@@ -17,6 +17,7 @@
 #include "CommonWidget/LookResources.h"
 #include "core/GlobalI18n.h"
 #include "core/Language.h"
+#include "core/SettingsNames.h"
 #include "platform/AppPaths.h"
 
 #include <QApplication>
@@ -43,8 +44,8 @@ bool writeSampleTranslations(const QString &appDir, bool chinese)
     QDir(appDir).mkpath(QStringLiteral("translations"));
     QDir(appDir).mkpath(QStringLiteral("config"));
     if (chinese) {
-        QSettings language(appDir + QStringLiteral("/config/language.ini"), QSettings::IniFormat);
-        language.setValue(QStringLiteral("Language/CUR_LANGUAGE"), kelto::i18n::fileCode(kelto::i18n::Chinese));
+        QSettings language(appDir + QLatin1Char('/') + kelto::settings::kLanguageFile, QSettings::IniFormat);
+        language.setValue(kelto::settings::kLanguageKey, kelto::i18n::fileCode(kelto::i18n::Chinese));
         language.sync();
         return language.status() == QSettings::NoError;
     }
@@ -62,8 +63,8 @@ bool writeSampleTranslations(const QString &appDir, bool chinese)
         return false;
     file.write(QJsonDocument(pack).toJson());
     file.close();
-    QSettings language(appDir + QStringLiteral("/config/language.ini"), QSettings::IniFormat);
-    language.setValue(QStringLiteral("Language/CUR_LANGUAGE"), english);
+    QSettings language(appDir + QLatin1Char('/') + kelto::settings::kLanguageFile, QSettings::IniFormat);
+    language.setValue(kelto::settings::kLanguageKey, english);
     language.sync();
     return language.status() == QSettings::NoError;
 }

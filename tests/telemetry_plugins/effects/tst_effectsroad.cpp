@@ -5,7 +5,7 @@
 // levels on the yoke, the stick and the throttle, the screen record on the
 // yoke, the trim value on the wheel.
 #include "tests/support/TestAppDir.h"
-#include "tests/telemetry_plugins/effects/SceneFlight.h"
+#include "tests/fixtures/flights/SceneFlight.h"
 #include "tests/tools/SimStandIn.h"
 
 #include "telemetry_plugins/shared/ScreenDataRecord.h"
