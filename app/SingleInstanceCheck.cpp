@@ -82,22 +82,18 @@ bool waitForHolder(kelto::platform::InstanceLock &instanceLock, const QString &s
     spdlog::error("[Bootstrap] 持有单实例锁的主进程 {} 毫秒内未响应唤醒，本次启动退出", timing.wakeUpRetryMs);
     return false;
 }
-
-QString runtimeFile(const char *name)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QString() : folder + "/" + QString::fromLatin1(name);
-}
 } // namespace
 
 void useRestartLockKey(QSharedMemory &lock)
 {
-    lock.setNativeKey(runtimeFile(kRestartLockKey));
+    lock.setNativeKey(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/"
+                      + QString::fromLatin1(kRestartLockKey));
 }
 
 QString instanceLockPath()
 {
-    return runtimeFile(kInstanceLockFileName);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QString() : folder + "/" + QString::fromLatin1(kInstanceLockFileName);
 }
 
 namespace {
