@@ -1,25 +1,23 @@
 #include "GamePage/SteamLibrary.h"
 
-#include <QFile>
+#include "platform/SteamPaths.h"
+
 #include <QRegularExpression>
-#include <QTextStream>
 
 namespace kelto::games {
 
 QStringList steamLibraryFolders(const QString &steamPath)
 {
-    QStringList folders{steamPath};
-    QFile file(steamPath + QStringLiteral("/steamapps/libraryfolders.vdf"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return folders;
+    using kelto::platform::kMaxSteamFileNesting;
+    const QString file = steamPath + QStringLiteral("/steamapps/libraryfolders.vdf");
+    const QString text = kelto::platform::readSteamFile(file);
     static const QRegularExpression pathLine(QStringLiteral("\"path\"\\s+\"(.+)\""));
     // The older layout: "1" "<folder>" directly inside the outer block. The
     // current layout has numbered app sizes deeper down, which are no folders.
     static const QRegularExpression numberedLine(QStringLiteral("^\\s*\"\\d+\"\\s+\"(.+)\""));
-    QTextStream stream(&file);
+    QStringList folders{steamPath};
     int depth = 0;
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine();
+    for (const QStringRef &line : text.splitRef(QLatin1Char('\n'))) {
         const QRegularExpressionMatch path = pathLine.match(line);
         if (path.hasMatch()) {
             folders << path.captured(1);
@@ -29,6 +27,11 @@ QStringList steamLibraryFolders(const QString &steamPath)
                 folders << numbered.captured(1);
         }
         depth += line.count(QLatin1Char('{')) - line.count(QLatin1Char('}'));
+        // No Steam file nests this deep: the whole file is not trusted.
+        if (depth > kMaxSteamFileNesting) {
+            kelto::platform::logSkippedSteamFile(file, QStringLiteral("nested deeper than %1").arg(kMaxSteamFileNesting));
+            return {steamPath};
+        }
     }
     return folders;
 }
@@ -36,14 +39,11 @@ QStringList steamLibraryFolders(const QString &steamPath)
 namespace {
 bool manifestNamesGame(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
     static const QRegularExpression appIdLine(QStringLiteral("\"appid\"\\s+\"\\d+\""),
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nameLine(QStringLiteral("\"name\"\\s+\"[^\"]+\""),
                                              QRegularExpression::CaseInsensitiveOption);
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = kelto::platform::readSteamFile(path);
     return appIdLine.match(text).hasMatch() && nameLine.match(text).hasMatch();
 }
 } // namespace
@@ -52,7 +52,7 @@ QString findSteamManifest(const QStringList &libraryFolders, uint appId)
 {
     for (const QString &folder : libraryFolders) {
         const QString manifest = folder + QStringLiteral("/steamapps/appmanifest_%1.acf").arg(appId);
-        if (QFile::exists(manifest) && manifestNamesGame(manifest))
+        if (manifestNamesGame(manifest))
             return manifest;
     }
     return {};

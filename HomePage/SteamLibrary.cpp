@@ -1,7 +1,7 @@
 #include "HomePage/SteamLibrary.h"
 
 #include "GamePage/SteamLibrary.h"
-#include "core/CommonUtils.h"
+#include "platform/SteamPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,18 +12,10 @@ namespace kelto::homepage {
 
 namespace {
 
-// Steam's text files are small; a bigger one is not Steam's.
-constexpr qint64 kMaxSteamFileBytes = 4 * 1024 * 1024;
-
 QRegularExpression quotedPairPattern(const QString &key)
 {
     return QRegularExpression(QLatin1Char('"') + QRegularExpression::escape(key)
                               + QStringLiteral("\"\\s+\"([^\"]+)\""));
-}
-
-QString readText(const QString &path)
-{
-    return QString::fromUtf8(kelto::utils::readFileBytes(path, kMaxSteamFileBytes));
 }
 
 } // namespace
@@ -45,7 +37,7 @@ QList<SteamGameEntry> scanSteamLibraries(const QString &steamPath)
         const QStringList manifests = QDir(apps).entryList({QStringLiteral("appmanifest_*.acf")},
                                                            QDir::Files, QDir::Unsorted);
         for (const QString &fileName : manifests) {
-            const QString text = readText(apps + fileName);
+            const QString text = kelto::platform::readSteamFile(apps + fileName);
             SteamGameEntry entry;
             entry.appId = manifestName.match(fileName).captured(1);
             entry.name = quotedValue(text, QStringLiteral("name"));
@@ -68,7 +60,9 @@ QString steamCoverPath(const QString &steamPath, const QString &appId)
     const QString folder = QStringLiteral("%1/appcache/librarycache/%2").arg(steamPath, appId);
     for (const QString &name : {QStringLiteral("library_600x900.jpg"), QStringLiteral("library_capsule.jpg")}) {
         const QString candidate = folder + QLatin1Char('/') + name;
-        if (QFileInfo::exists(candidate))
+        // The picture is decoded on the GUI thread: a FIFO or a device
+        // under that name would stall it.
+        if (QFileInfo(candidate).isFile())
             return candidate;
     }
     return findCoverInFolder(folder);

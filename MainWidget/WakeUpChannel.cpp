@@ -2,10 +2,15 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <spdlog/spdlog.h>
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +44,46 @@ QString ownSocketPath(const QString &path)
            + QString::number(counter.fetchAndAddRelaxed(1));
 }
 
+constexpr int kProbeTimeoutMs = 500;
+
+// A socket file that no server listens on any more refuses a connection at
+// once. A live one accepts (also while its program is busy), and one whose
+// backlog is full makes the attempt wait: neither counts as stale.
+bool refusesConnections(const QString &socketPath)
+{
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    if (probe.waitForConnected(kProbeTimeoutMs)) {
+        probe.abort();
+        return false;
+    }
+    return probe.error() == QLocalSocket::ConnectionRefusedError;
+}
+
+// The socket files of servers that ended without closing (killed, crashed):
+// their own files, and the link a publish left half done. Only sockets that
+// refuse a connection go; a restarted program's server runs beside the old
+// one's and stays.
+void removeStaleSockets(const QString &path)
+{
+    const QFileInfo published(path);
+    const QRegularExpression ownName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(published.fileName()) + QStringLiteral("\\.\\d+\\.\\d+(\\.link)?")));
+    const QDir folder = published.dir();
+    const QStringList entries = folder.entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (!ownName.match(entry).hasMatch())
+            continue;
+        const QString file = folder.filePath(entry);
+        const QByteArray encoded = QFile::encodeName(file);
+        struct stat info = {};
+        if (::lstat(encoded.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (refusesConnections(file) && ::unlink(encoded.constData()) == 0)
+            spdlog::info("[MainWidget] 已清理遗留的唤醒Socket文件：{}", entry.toStdString());
+    }
+}
+
 } // namespace
 
 QString singleInstanceServerPath()
@@ -59,6 +104,7 @@ WakeUpServer::WakeUpServer(QObject *parent)
 WakeUpServer::~WakeUpServer()
 {
     withdraw();
+    m_server->close(); // removes our own socket file
 }
 
 bool WakeUpServer::listen(const QString &path)
@@ -66,6 +112,7 @@ bool WakeUpServer::listen(const QString &path)
     withdraw();
     m_server->close();
     m_error.clear();
+    removeStaleSockets(path);
     const QString own = ownSocketPath(path);
     if (!m_server->listen(own)) {
         m_error = m_server->errorString();

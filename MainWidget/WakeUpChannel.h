@@ -32,8 +32,9 @@ public:
     explicit WakeUpServer(QObject *parent = nullptr);
     ~WakeUpServer() override;
 
-    // False (with errorString) when it cannot listen or publish; then it
-    // does not listen at all.
+    // Removes first the socket files that servers of ended programs left
+    // beside the name (ones nobody answers on). False (with errorString)
+    // when it cannot listen or publish; then it does not listen at all.
     bool listen(const QString &path);
     bool isListening() const;
     QString errorString() const { return m_error; }

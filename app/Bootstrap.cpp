@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <spdlog/spdlog.h>
 
@@ -42,9 +43,12 @@ void Bootstrap::setMessageBoxForTesting(MessageBoxFunction function)
     messageBoxFunction() = std::move(function);
 }
 
+Bootstrap::Bootstrap() = default;
+
 Bootstrap::~Bootstrap()
 {
     cleanup();
+    m_instanceLockTakeOver.reset();
     m_restartLock.detach();
 }
 
@@ -102,12 +106,37 @@ bool Bootstrap::initLogger()
 
 bool Bootstrap::checkSingleInstance(QSharedMemory &restartLock, const QStringList &arguments)
 {
-    return kelto::app::checkSingleInstance(
-        restartLock, arguments, kelto::mainwidget::singleInstanceServerPath(),
+    m_instanceLock.setPath(kelto::app::instanceLockPath());
+    const bool goOn = kelto::app::checkSingleInstance(
+        m_instanceLock, restartLock, arguments, kelto::mainwidget::singleInstanceServerPath(),
         kelto::app::SingleInstanceTiming(), [] {
             showMessageBox(QMessageBox::Warning, QStringLiteral("警告"),
                            QStringLiteral("程序正在重启中，请稍后再试！"));
         });
+    if (goOn && !m_instanceLock.isHeld())
+        takeOverInstanceLockWhenFree();
+    return goOn;
+}
+
+void Bootstrap::takeOverInstanceLockWhenFree()
+{
+    using kelto::platform::InstanceLock;
+    m_instanceLockTakeOver = std::make_unique<QTimer>();
+    QTimer *timer = m_instanceLockTakeOver.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
+        switch (m_instanceLock.tryLock()) {
+        case InstanceLock::Result::Busy:
+            return;
+        case InstanceLock::Result::Held:
+            spdlog::info("[Bootstrap] 旧进程已退出，已接管单实例锁");
+            break;
+        case InstanceLock::Result::Failed:
+            spdlog::warn("[Bootstrap] 接管单实例锁失败：{}", m_instanceLock.errorString().toStdString());
+            break;
+        }
+        timer->stop();
+    });
+    timer->start(kelto::app::SingleInstanceTiming().takeOverIntervalMs);
 }
 
 bool Bootstrap::applyCommandLineLanguage(const QStringList &arguments)

@@ -1,22 +1,26 @@
 #pragma once
 
+#include "platform/InstanceLock.h"
+
 #include <QMessageBox>
 #include <QSharedMemory>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QApplication;
+class QTimer;
 
 // The start-up of the main program: runs every start-up step in a fixed
 // order (each either fatal or tolerated), and the one-time clean-up at exit.
-// Lives on main's stack until main returns; a restarted process holds its
-// restart lock for that whole time.
+// Lives on main's stack until main returns; the process holds its instance
+// lock (and a restarted process its restart lock) for that whole time.
 class Bootstrap
 {
 public:
-    Bootstrap() = default;
+    Bootstrap();
     ~Bootstrap();
     Bootstrap(const Bootstrap &) = delete;
     Bootstrap &operator=(const Bootstrap &) = delete;
@@ -42,6 +46,13 @@ public:
     static void setMessageBoxForTesting(MessageBoxFunction function);
 
 private:
+    // A restart let through while the old program still held the instance
+    // lock takes it once the old one has gone.
+    void takeOverInstanceLockWhenFree();
+
+    // First, so that it is let go last.
+    kelto::platform::InstanceLock m_instanceLock;
+    std::unique_ptr<QTimer> m_instanceLockTakeOver;
     QSharedMemory m_restartLock;
     bool m_cleanedUp = false;
     bool m_systemStart = false;

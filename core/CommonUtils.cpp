@@ -59,9 +59,7 @@ QString generateClientUUID()
 
 QByteArray readFileBytes(const QString &path, qint64 maxBytes)
 {
-    QByteArray bytes;
-    kelto::platform::readRegularFile(path, maxBytes, &bytes);
-    return bytes;
+    return kelto::platform::readRegularFile(path, maxBytes).bytes;
 }
 
 bool writeFileBytes(const QByteArray &content, const QString &path)

@@ -5,14 +5,21 @@
 
 namespace kelto::platform {
 
-// The whole of a regular file (a link to one counts), at most maxBytes long
-// when maxBytes is not negative, in *bytes. A FIFO, a device or a folder is
-// refused without being read: a path that others can place may name one,
-// which would block the reader or read without end. It is looked at before
-// it is opened and checked again once open, so a file swapped for a FIFO in
-// between cannot block the open either. false, with the reason in *reason
-// (when given), when the file is no regular file, does not open or is too
-// large. A Qt resource path (":/...") reads the resource.
-bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason = nullptr);
+// Reads files that others may have put in place, without waiting and within
+// a size: only a regular file (a link to one is followed) is read. A FIFO, a
+// device such as /dev/zero, a socket or a folder is refused without a read
+// that could block or never end, and so is a file over the cap, also one that
+// grows while it is read. A Qt resource path (":/...") reads the resource.
+struct RegularFileRead
+{
+    enum class Outcome { Read, Missing, NotRegular, TooBig, Unreadable };
+    Outcome outcome = Outcome::Missing;
+    QByteArray bytes;  // the whole file when Read
+    QString reason;    // why not, for a log line
+    bool ok() const { return outcome == Outcome::Read; }
+};
+
+// maxBytes < 0 reads any size that fits in memory as one array.
+RegularFileRead readRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace kelto::platform

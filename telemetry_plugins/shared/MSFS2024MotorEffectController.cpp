@@ -160,11 +160,13 @@ bool MSFS2024MotorEffectController::readScene(const QString &logPrefix, const QS
         qWarning().noquote() << logPrefix + "FFB配置文件不存在:" + path;
         return false;
     }
-    QByteArray bytes;
-    if (!kelto::platform::readRegularFile(path, kelto::telemetry::kMaxSceneFileBytes, &bytes, &reason)) {
-        qWarning().noquote() << logPrefix + "打开" + fileName + "失败:" + reason;
+    const kelto::platform::RegularFileRead read =
+        kelto::platform::readRegularFile(path, kelto::telemetry::kMaxSceneFileBytes);
+    if (!read.ok()) {
+        qWarning().noquote() << logPrefix + "打开" + fileName + "失败:" + read.reason;
         return false;
     }
+    const QByteArray &bytes = read.bytes;
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

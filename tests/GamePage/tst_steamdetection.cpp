@@ -8,12 +8,46 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace kelto::games;
 
 namespace {
 QString tileImage(const QString &key)
 {
     return kGameListImages.at(kFlightGameKeys.indexOf(key));
+}
+
+QByteArray registryNaming(const QString &steamPath)
+{
+    return "\"Registry\" { \"HKCU\" { \"Software\" { \"Valve\" { \"Steam\" { \"SteamPath\" \""
+           + steamPath.toUtf8() + "\" } } } } }\n";
+}
+
+// Blocks nested far deeper than any Steam file, all closed again.
+QByteArray deepBlocks()
+{
+    constexpr int kLevels = 100000;
+    return QByteArray("\"a\" {\n").repeated(kLevels) + QByteArray("}\n").repeated(kLevels);
+}
+
+// Puts a Steam file in place as `kind`, holding `valid` where it can hold
+// anything: code that still read it would take its value.
+std::unique_ptr<kelto::test::FifoWithWriter> placeHostile(const QString &kind, const QString &path,
+                                                          const QByteArray &valid)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == "fifo")
+        return std::make_unique<kelto::test::FifoWithWriter>(path, valid);
+    if (kind == "link to /dev/zero") {
+        QFile::link("/dev/zero", path);
+    } else if (kind == "huge") {
+        kelto::test::writeFile(path, valid);
+        QFile(path).resize(100 * 1024 * 1024); // sparse: costs no disk
+    } else if (kind == "deeply nested") {
+        kelto::test::writeFile(path, deepBlocks() + valid);
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -88,6 +122,55 @@ private slots:
             expected << env.root.path() + "/" + folder;
         QCOMPARE(steamLibraryFolders(env.steamFolder()), expected);
         QCOMPARE(steamLibraryFolders(env.root.path() + "/none"), QStringList{env.root.path() + "/none"});
+    }
+
+    // Steam's files that are no Steam files: each is skipped at once and
+    // logged, and detection goes on as if it were missing.
+    void hostileSteamFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        for (const char *file : {"registry.vdf", "libraryfolders.vdf", "manifest"}) {
+            for (const char *kind : {"fifo", "link to /dev/zero", "huge", "deeply nested"}) {
+                if (QByteArray(file) == "manifest" && QByteArray(kind) == "deeply nested")
+                    continue; // a manifest is searched, not parsed into blocks
+                QTest::addRow("%s %s", file, kind) << file << kind;
+            }
+        }
+    }
+    void hostileSteamFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        GamePageTestEnv env;
+        const QString home = env.home.path();
+        const QString steam = home + "/.steam/steam";
+        QVERIFY(QDir().mkpath(steam + "/steamapps"));
+        QVERIFY(QDir().mkpath(home + "/elsewhere"));
+        std::unique_ptr<kelto::test::FifoWithWriter> fifo;
+        QString path;
+        if (file == "registry.vdf") {
+            path = home + "/.steam/registry.vdf";
+            fifo = placeHostile(kind, path, registryNaming(home + "/elsewhere"));
+        } else if (file == "libraryfolders.vdf") {
+            path = steam + "/steamapps/libraryfolders.vdf";
+            fifo = placeHostile(kind, path, "\"libraryfolders\" { \"0\" {\n\"path\" \"/games/a\"\n} }\n");
+        } else {
+            path = steam + "/steamapps/appmanifest_2537590.acf";
+            fifo = placeHostile(kind, path, "\"AppState\" { \"appid\" \"2537590\" \"name\" \"MSFS 2024\" }\n");
+        }
+        QVERIFY(!fifo || fifo->isValid());
+        QVERIFY(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^\\[Steam\\] 跳过文件 " + QRegularExpression::escape(path) + " : "));
+
+        QCOMPARE(kelto::platform::steamInstallPath(), steam);
+        QCOMPARE(steamLibraryFolders(steam), QStringList{steam});
+        QCOMPARE(findSteamManifest({steam}, 2537590), QString());
+        CGameListItem tile(tileImage("msfs2024"));
+        QVERIFY(!tile.detectInstallPaths());
+        // Logged once, not at every rebuild of the list.
+        QVERIFY(!tile.detectInstallPaths());
     }
 
     void pathLinesMatchExactly()

@@ -110,6 +110,11 @@ private slots:
         QCOMPARE(steamCoverPath(tree.steam, "2014780"),
                  tree.steam + "/appcache/librarycache/2014780/abc/library_600x900_schinese.jpg");
         QCOMPARE(steamCoverPath(tree.steam, "42"), QString());
+        // A picture that is no file would stall the decoder: the capsule is taken.
+        const QString cache = tree.steam + "/appcache/librarycache/77";
+        writeFile(cache + "/library_capsule.jpg", "capsule");
+        QVERIFY(QFile::link("/dev/zero", cache + "/library_600x900.jpg"));
+        QCOMPARE(steamCoverPath(tree.steam, "77"), cache + "/library_capsule.jpg");
 
         setSteamPathProvider([&] { return QString(tree.steam).replace('/', '\\'); });
         CMyGameWidget widget;

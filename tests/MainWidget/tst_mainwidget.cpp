@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QScreen>
 #include <QSignalSpy>
@@ -43,7 +44,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace fp = kelto::test::fixtureplugins;
 
@@ -359,6 +363,42 @@ private slots:
         QVERIFY(window.isWakeUpServerListening());
         send("ACTIVATE");
         QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), 5000);
+    }
+
+    // Socket files that killed or crashed programs left pile up no more: the
+    // next window removes every one of ours that nobody answers on, and
+    // leaves a live server's file and anything else alone.
+    void staleSocketFilesAreRemoved()
+    {
+        WindowEnv env;
+        const QString path = kelto::mainwidget::singleInstanceServerPath();
+        const auto deadSocket = [](const QString &file) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(file).constData(), sizeof address.sun_path);
+            const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+            ::close(fd); // the file stays, as after a SIGKILL
+            return bound;
+        };
+        const QStringList stale = {path + ".4001.0", path + ".4002.3", path + ".4003.0.link"};
+        for (const QString &file : stale)
+            QVERIFY(deadSocket(file));
+        const QString foreign = path + "-other.4004.0";
+        QVERIFY(deadSocket(foreign));
+        const QString notSocket = path + ".4005.0";
+        QVERIFY(kelto::test::writeAll(notSocket, "x"));
+        QLocalServer live;
+        QVERIFY(live.listen(path + ".4006.0"));
+
+        MainWidget window;
+        QVERIFY(window.isWakeUpServerListening());
+        for (const QString &file : stale)
+            QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        for (const QString &file : {foreign, notSocket, live.fullServerName()})
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        QFile::remove(foreign);
+        QFile::remove(notSocket);
     }
 
     // A restarted program listens while the old one still runs: the old

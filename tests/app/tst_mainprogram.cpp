@@ -1,8 +1,9 @@
 // The built program, run from a copy of its files in a fresh application
 // directory under the offscreen platform, with every service address on the
 // stand-in server: it starts completely, a second start wakes it and ends, a
-// restart takes over the wake-up, and SIGTERM (as at logout) runs the
-// shutdown.
+// restart takes over the wake-up, starts at the same moment make one hub,
+// a killed hub leaves nothing that stops the next, and SIGTERM (as at logout)
+// runs the shutdown.
 #include "tests/fixtures/StandInServer.h"
 #include "platform/ProcessControl.h"
 #include "tests/support/TestAppDir.h"
@@ -15,9 +16,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 using kelto::test::StandInServer;
@@ -105,6 +108,13 @@ private:
         return process.waitForStarted(10000);
     }
 
+    // The wake-up socket files in the runtime folder.
+    static QStringList wakeUpSockets()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+            .entryList({"KELTOLUMRASingleInstanceServer*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    }
+
     static bool terminate(QProcess &process)
     {
         return ::kill(static_cast<pid_t>(process.processId()), SIGTERM) == 0
@@ -184,6 +194,7 @@ private slots:
 
         QVERIFY(terminate(old));
         QCOMPARE(restarted.state(), QProcess::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Bootstrap] 旧进程已退出，已接管单实例锁"), kBoundMs);
 
         QVERIFY(launch(third, dir, program));
         QVERIFY(third.waitForFinished(kBoundMs));
@@ -191,6 +202,72 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(log().contains("[MainWidget] IPC收到跨进程唤醒指令"), kBoundMs);
         QVERIFY(!log().contains("[Bootstrap] 当前存在重启进程，不允许正常模式启动"));
         QVERIFY(terminate(restarted));
+    }
+
+    // A double click on the launcher, or a manual start beside the login
+    // start: two copies at the same moment and one a little later. Only one
+    // runs as the hub; the others wake it and end, also while it is still
+    // starting and has no wake-up server yet.
+    void startsAtTheSameMomentMakeOneHub()
+    {
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+        QProcess starts[3];
+        const EndOnExit endAll{dir.path(), {&starts[0], &starts[1], &starts[2]}};
+        QVERIFY(launch(starts[0], dir, program));
+        QVERIFY(launch(starts[1], dir, program));
+        QTest::qWait(300);
+        QVERIFY(launch(starts[2], dir, program));
+
+        QTRY_COMPARE_WITH_TIMEOUT(log().count("[MainWidget] IPC收到跨进程唤醒指令"), 2, kBoundMs);
+        const auto ended = [&starts] {
+            return int(std::count_if(std::begin(starts), std::end(starts),
+                                     [](const QProcess &p) { return p.state() == QProcess::NotRunning; }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ended(), 2, kBoundMs);
+        QProcess *hub = nullptr;
+        for (QProcess &start : starts) {
+            if (start.state() == QProcess::NotRunning)
+                QCOMPARE(start.exitCode(), 255);
+            else
+                hub = &start;
+        }
+        QVERIFY(hub);
+        const QString started = log();
+        QCOMPARE(started.count("[Main] 主界面窗口正常展示"), 1);
+        QCOMPARE(started.count(kStartedLine), 1);
+        QCOMPARE(started.count("[Bootstrap] 检测到正常运行主进程，发送唤醒指令完成"), 2);
+        QCOMPARE(telemetryIn(dir.path()).size(), 1);
+        QVERIFY(terminate(*hub));
+    }
+
+    // A hub killed outright (or crashed) cannot clean up: its socket files
+    // stay, and its children (telemetry, crash handler) live on. The next
+    // start still runs, clears the leftovers, and at its end leaves none.
+    void killedHubLeavesNothingThatStopsTheNext()
+    {
+        TestAppDir dir;
+        const QString program = install(dir);
+        QVERIFY(!program.isEmpty());
+        QProcess killed;
+        QProcess next;
+        const EndOnExit endAll{dir.path(), {&next, &killed}};
+        QVERIFY(launch(killed, dir, program));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("[Main] 主界面窗口正常展示"), kBoundMs);
+        ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+        QVERIFY(killed.waitForFinished(kBoundMs));
+        const QStringList left = wakeUpSockets();
+        QVERIFY2(left.size() == 2, qPrintable(left.join(' '))); // the name and the server's own file
+        QCOMPARE(telemetryIn(dir.path()).size(), 1);
+
+        QVERIFY(launch(next, dir, program));
+        QTRY_COMPARE_WITH_TIMEOUT(log().count("[Main] 主界面窗口正常展示"), 2, kBoundMs);
+        QVERIFY(log().contains("[Bootstrap] 正常模式启动"));
+        QVERIFY(log().contains("[MainWidget] 已清理遗留的唤醒Socket文件"));
+        QCOMPARE(wakeUpSockets().size(), 2);
+        QVERIFY(terminate(next));
+        QCOMPARE(wakeUpSockets(), QStringList());
     }
 
     void startVariants_data()

@@ -1,6 +1,8 @@
 // The single-instance check: a running instance is woken, a restart passes
-// once it holds the restart lock, a normal start during a restart is refused.
+// once it holds the restart lock, a normal start during a restart is refused,
+// and a start that finds the instance lock taken never runs beside its holder.
 #include "app/SingleInstanceCheck.h"
+#include "platform/InstanceLock.h"
 
 #include <QLocalServer>
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <future>
 #include <memory>
 
 #include <csignal>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 using namespace kelto::app;
+using kelto::platform::InstanceLock;
 
 class TestSingleInstance : public QObject
 {
@@ -23,6 +27,7 @@ class TestSingleInstance : public QObject
 
 private:
     QString m_serverName;
+    QString m_lockPath;
 
     static SingleInstanceTiming quickTiming()
     {
@@ -64,17 +69,107 @@ private:
         return lock;
     }
 
+    bool check(InstanceLock &instanceLock, QSharedMemory &lock, const QStringList &args, int *boxes,
+               const SingleInstanceTiming &timing = quickTiming())
+    {
+        instanceLock.setPath(m_lockPath);
+        return checkSingleInstance(instanceLock, lock, QStringList{"Kelto Lumra"} + args, m_serverName, timing,
+                                   [boxes] { ++*boxes; });
+    }
+
+    // A start whose instance lock is let go as it returns.
     bool check(QSharedMemory &lock, const QStringList &args, int *boxes)
     {
-        return checkSingleInstance(lock, QStringList{"Kelto Lumra"} + args, m_serverName, quickTiming(),
-                                   [boxes] { ++*boxes; });
+        InstanceLock instanceLock;
+        return check(instanceLock, lock, args, boxes);
+    }
+
+    // The check on a thread of its own, as in a second process: it blocks
+    // while it waits, and this thread plays the first instance meanwhile.
+    std::future<bool> checkMeanwhile(InstanceLock &instanceLock, const SingleInstanceTiming &timing)
+    {
+        return std::async(std::launch::async, [this, &instanceLock, timing] {
+            QSharedMemory lock;
+            int boxes = 0;
+            return check(instanceLock, lock, {}, &boxes, timing);
+        });
+    }
+
+    static bool finishes(std::future<bool> &result)
+    {
+        return result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     }
 
 private slots:
     void init()
     {
-        m_serverName = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                       + "/test-single-instance";
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        m_serverName = runtime + "/test-single-instance";
+        m_lockPath = runtime + "/test-single-instance.lock";
+    }
+
+    // The first start holds the instance lock from its first step, long
+    // before its wake-up server listens: a start in between waits for the
+    // server and wakes it instead of running as a second instance.
+    void startDuringTheFirstOnesStartUpWakesIt()
+    {
+        InstanceLock first(m_lockPath);
+        QCOMPARE(first.tryLock(), InstanceLock::Result::Held);
+        InstanceLock second;
+        std::future<bool> result = checkMeanwhile(second, quickTiming());
+        QTest::qWait(300);
+        QVERIFY(result.wait_for(std::chrono::seconds(0)) == std::future_status::timeout);
+        RunningInstance running(m_serverName);
+        QVERIFY(running.server.isListening());
+        QVERIFY(finishes(result));
+        QVERIFY(!result.get());
+        QVERIFY(!second.isHeld());
+        QTRY_COMPARE_WITH_TIMEOUT(running.received, QByteArray("ACTIVATE"), 5000);
+    }
+
+    // The holder ended (its start failed, or it quit) while this start
+    // waited: this one takes the lock and starts.
+    void startGoesOnWhenTheHolderEnds()
+    {
+        auto first = std::make_unique<InstanceLock>(m_lockPath);
+        QCOMPARE(first->tryLock(), InstanceLock::Result::Held);
+        InstanceLock second;
+        std::future<bool> result = checkMeanwhile(second, quickTiming());
+        QTest::qWait(300);
+        first.reset();
+        QVERIFY(finishes(result));
+        QVERIFY(result.get());
+        QVERIFY(second.isHeld());
+    }
+
+    // A holder that never answers is not joined by a second instance.
+    void startEndsWhenTheHolderNeverAnswers()
+    {
+        InstanceLock first(m_lockPath);
+        QCOMPARE(first.tryLock(), InstanceLock::Result::Held);
+        SingleInstanceTiming timing = quickTiming();
+        timing.wakeUpRetryMs = 200;
+        InstanceLock second;
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(!check(second, lock, {}, &boxes, timing));
+        QVERIFY(!second.isHeld());
+        QCOMPARE(boxes, 0);
+    }
+
+    // A restart is started by the program it replaces, which still holds
+    // the instance lock: it is let through without it.
+    void restartPassesWhileTheOldProgramHoldsTheLock()
+    {
+        InstanceLock old(m_lockPath);
+        QCOMPARE(old.tryLock(), InstanceLock::Result::Held);
+        RunningInstance running(m_serverName);
+        InstanceLock restarted;
+        QSharedMemory lock;
+        int boxes = 0;
+        QVERIFY(check(restarted, lock, {"--restart"}, &boxes));
+        QVERIFY(!restarted.isHeld());
+        QVERIFY(lock.isAttached());
     }
 
     void nothingRunningStarts()
