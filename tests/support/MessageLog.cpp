@@ -1,5 +1,7 @@
 #include "tests/support/MessageLog.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtGlobal>
 
 namespace kelto::test {
@@ -11,9 +13,19 @@ QtMessageHandler &previousHandler()
     return handler;
 }
 
+// Threads of the code under test log too.
+QMutex &collectMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
 void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    loggedMessages().append(message);
+    {
+        QMutexLocker lock(&collectMutex());
+        loggedMessages().append(message);
+    }
     if (previousHandler())
         previousHandler()(type, context, message);
 }
@@ -25,8 +37,15 @@ QStringList &loggedMessages()
     return collected;
 }
 
+QStringList loggedMessagesSnapshot()
+{
+    QMutexLocker lock(&collectMutex());
+    return loggedMessages();
+}
+
 void startMessageLog()
 {
+    QMutexLocker lock(&collectMutex());
     loggedMessages().clear();
     previousHandler() = qInstallMessageHandler(&collect);
 }

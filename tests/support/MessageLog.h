@@ -11,6 +11,8 @@ namespace kelto::test {
 
 // What was collected since collecting last started.
 QStringList &loggedMessages();
+// A copy of it, safe while other threads log.
+QStringList loggedMessagesSnapshot();
 // Starts collecting from scratch; stopMessageLog puts the previous handler back.
 void startMessageLog();
 void stopMessageLog();
@@ -26,13 +28,13 @@ public:
 
     bool contains(const QString &text) const
     {
-        for (const QString &line : loggedMessages()) {
+        for (const QString &line : loggedMessagesSnapshot()) {
             if (line.contains(text))
                 return true;
         }
         return false;
     }
-    QStringList all() const { return loggedMessages(); }
+    QStringList all() const { return loggedMessagesSnapshot(); }
 };
 
 } // namespace kelto::test
