@@ -164,14 +164,20 @@ private slots:
         QVERIFY2(!logText().contains("KeltoTelemetryProcess 异常结束"), qPrintable(logText().right(4000)));
         QVERIFY(!logText().contains("KeltoTelemetryProcess 意外退出"));
 
+        QElapsedTimer sinceKill;
+        sinceKill.start();
         QVERIFY(::kill(static_cast<pid_t>(first), SIGKILL) == 0);
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains("KeltoTelemetryProcess 异常结束：信号 9"), kRestartBoundMs);
         QVERIFY(logText().contains("将在 1000 ms 后重新启动"));
         QTRY_VERIFY_WITH_TIMEOUT(telemetryIn(dir.path()).size() == 1 && telemetryIn(dir.path()).first() != first,
                                  kRestartBoundMs);
+        const qint64 restartedAfter = sinceKill.elapsed();
         // The dashboard finds the new process's pipe by itself (every 3 s).
         QVERIFY(messages.moreWithin(5, kBoundMs));
         QCOMPARE(telemetryIn(dir.path()).size(), 1);
+        // For the record, not a limit.
+        qInfo("new telemetry process after %lld ms, samples again after %lld ms", restartedAfter,
+              sinceKill.elapsed());
     }
 };
 

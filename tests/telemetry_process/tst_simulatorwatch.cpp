@@ -212,9 +212,11 @@ private slots:
         running = false;
         watch.checkSimulatorProcess();
         QVERIFY(!watch.client());
-        // It gave up because it was asked to, not because the wait ran out.
-        QVERIFY2(!log.contains("did not answer the Open request"), qPrintable(log.all().join('\n')));
         QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
+        // The client gave up because it was asked to, not because the wait
+        // ran out, and its thread had ended when the watch let it go.
+        QVERIFY2(!log.contains("did not answer the Open request"), qPrintable(log.all().join('\n')));
+        QVERIFY(!log.contains("has not ended yet"));
     }
 };
 
