@@ -5,7 +5,7 @@
 // dashboard, and once killed it is started again within the back-off and the
 // samples flow again.
 #include "tests/tools/SimStandIn.h"
-#include "platform/ProcessControl.h"
+#include "tests/telemetry_process/HubTestKit.h"
 #include "tests/fixtures/StandInServer.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
@@ -26,21 +26,13 @@
 
 using kelto::test::SimStandIn;
 using kelto::test::TestAppDir;
+using kelto::test::telemetryIn;
 
 namespace {
-const QString kTelemetryName = QStringLiteral("KeltoTelemetryProcess");
 constexpr int kBoundMs = 60000;
 constexpr int kWatchMs = 60000; // how long the process must stay alive
 // The first pause before a restart is 1 s; the start itself takes a moment more.
 constexpr int kRestartBoundMs = 20000;
-// The hub's phone-dashboard WebSocket (in this test's own network namespace
-// where the system gives one).
-const QString kDashboardSocket = QStringLiteral("ws://127.0.0.1:8878");
-
-QList<qint64> telemetryIn(const QString &folder)
-{
-    return kelto::platform::findProcessesByExecutable(folder + "/" + kTelemetryName);
-}
 
 // Copies the application folder as built (real plug-ins, no test libraries
 // in it), with the hub replaced by the test build of the same program.
@@ -73,14 +65,7 @@ struct DashboardMessages
         });
     }
 
-    bool connectWithin(int ms)
-    {
-        return QTest::qWaitFor([&] {
-            if (socket.state() == QAbstractSocket::UnconnectedState)
-                socket.open(QUrl(kDashboardSocket));
-            return socket.state() == QAbstractSocket::ConnectedState;
-        }, ms);
-    }
+    bool connectWithin(int ms) { return kelto::test::connectDashboard(socket, ms); }
 
     bool moreWithin(int more, int ms)
     {
@@ -96,21 +81,6 @@ class TestRealTelemetryProcess : public QObject
 
 private:
     kelto::test::StandInServer m_services;
-
-    struct EndOnExit
-    {
-        QString folder;
-        QProcess *hub;
-        ~EndOnExit()
-        {
-            if (hub->state() != QProcess::NotRunning) {
-                hub->kill();
-                hub->waitForFinished(10000);
-            }
-            for (qint64 pid : telemetryIn(folder))
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
-        }
-    };
 
 private slots:
     void initTestCase()
@@ -136,7 +106,7 @@ private slots:
         QVERIFY(simulator.writeConfig(dir.path()));
 
         QProcess hub;
-        const EndOnExit endAll{dir.path(), &hub};
+        const kelto::test::EndHubOnExit endAll{dir.path(), &hub};
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELTO_TEST_SERVICE_URL", m_services.baseUrl());
         environment.remove("LD_PRELOAD");
