@@ -1,9 +1,9 @@
 #include "platform/simconnect/SimConnectConfig.h"
 
 #include "platform/AppPaths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QHostAddress>
@@ -83,22 +83,15 @@ ConfigResult parseConfig(const QByteArray &text, std::uint32_t configIndex)
 
 ConfigResult readConfig(std::uint32_t configIndex)
 {
-    const QString folder = applicationDirPath();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kConfigFileName));
+    const QString path = QDir(applicationDirPath()).filePath(QString::fromLatin1(kConfigFileName));
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return fallback(QStringLiteral("%1 does not exist").arg(path));
-    // A FIFO or device here would block the client's thread in open() or read
-    // without end, and the simulator watch with it; a link could name one.
+    // A FIFO or device here would block the client's thread in open() or
+    // read without end, and the simulator watch with it.
+    QByteArray text;
     QString reason;
-    if (!isRegularFileInside(path, folder, &reason))
+    if (!readRegularFile(path, kMaxConfigBytes, &text, &reason))
         return fallback(QStringLiteral("%1 is not read: %2").arg(path, reason));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fallback(QStringLiteral("%1 does not open: %2").arg(path, file.errorString()));
-    // Far larger than any real configuration: refuse rather than read a huge file.
-    const QByteArray text = file.read(kMaxConfigBytes + 1);
-    if (text.size() > kMaxConfigBytes)
-        return fallback(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaxConfigBytes));
     ConfigResult result = parseConfig(text, configIndex);
     if (!result.problem.isEmpty())
         result.problem = path + QStringLiteral(": ") + result.problem;

@@ -39,7 +39,8 @@ inline constexpr qint64 kMaxConfigBytes = 64 * 1024;
 // wins over a plain [SimConnect] one.
 ConfigResult parseConfig(const QByteArray &text, std::uint32_t configIndex);
 // Reads SimConnect.cfg from the application directory and parses it; only a
-// regular file (no link, FIFO or device) of at most kMaxConfigBytes is read.
+// regular file (or a link to one; no FIFO or device) of at most
+// kMaxConfigBytes is read.
 ConfigResult readConfig(std::uint32_t configIndex);
 
 } // namespace kelto::platform::simconnect

@@ -100,17 +100,18 @@ private slots:
         kelto::platform::setApplicationDirPathForTesting(QString());
     }
 
-    // What others could leave in the file's place: each gives the default
-    // address with the reason, at once (a FIFO would block a plain open).
+    // What could stand in the file's place: each unreadable one gives the
+    // default address with the reason, at once (a FIFO would block a plain
+    // open); a link to a real file is followed.
     void unreadableFileGivesTheDefault_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("problem"); // empty: the file is read
         QTest::newRow("folder") << "folder" << "is not a regular file";
         QTest::newRow("FIFO") << "fifo" << "is not a regular file";
-        QTest::newRow("link to /dev/zero") << "zero" << "is a symbolic link";
-        QTest::newRow("link to a good file") << "link" << "is a symbolic link";
+        QTest::newRow("link to /dev/zero") << "zero" << "is not a regular file";
         QTest::newRow("too large") << "large" << "is larger than 65536 bytes";
+        QTest::newRow("link to a good file") << "link" << QString();
     }
 
     void unreadableFileGivesTheDefault()
@@ -134,9 +135,14 @@ private slots:
             kelto::test::writeFile(path, good + QByteArray(int(kMaxConfigBytes), ';'));
         }
         const ConfigResult result = readConfig(0);
-        QVERIFY2(result.problem.contains(problem), qPrintable(result.problem));
-        QCOMPARE(result.server.address, QStringLiteral("127.0.0.1"));
-        QCOMPARE(result.server.port, std::uint16_t(500));
+        if (problem.isEmpty()) {
+            QVERIFY2(result.problem.isEmpty(), qPrintable(result.problem));
+            QCOMPARE(result.server.port, std::uint16_t(4321));
+        } else {
+            QVERIFY2(result.problem.contains(problem), qPrintable(result.problem));
+            QCOMPARE(result.server.address, QStringLiteral("127.0.0.1"));
+            QCOMPARE(result.server.port, std::uint16_t(500));
+        }
         kelto::platform::setApplicationDirPathForTesting(QString());
     }
 
