@@ -115,21 +115,6 @@ DashboardController::DashboardController(const DashboardEndpoints &endpoints, QO
 
     connect(pipe_, &QLocalSocket::readyRead, this, &DashboardController::slotOnTelemetryReadyRead);
     connect(pipe_, &QLocalSocket::disconnected, this, &DashboardController::onPipeDisconnected);
-    // A connection that never came up produces no disconnection: try again
-    // all the same, or a hub started before the telemetry process listens
-    // would never see a sample.
-    connect(pipe_, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
-        if (state == QLocalSocket::UnconnectedState && pipeState_ == QLocalSocket::ConnectingState) {
-            // Said once per outage, not every few seconds while it lasts.
-            if (!connectFailureLogged_)
-                qWarning().noquote() << "遥测管道连接失败，准备重连:" << pipe_->errorString();
-            connectFailureLogged_ = true;
-            reconnectTimer_->start();
-        }
-        if (state == QLocalSocket::ConnectedState)
-            connectFailureLogged_ = false;
-        pipeState_ = state;
-    });
     slotReconnectTelemetryPipe();
 }
 
@@ -184,7 +169,20 @@ void DashboardController::slotReconnectTelemetryPipe()
     if (pipe_->state() != QLocalSocket::UnconnectedState)
         return;
     qDebug() << "尝试连接KeltoTelemetryProcess管道:" << kFlightDataPipe;
-    pipe_->connectToServer(kelto::platform::localPipeAddress(kFlightDataPipe), QIODevice::ReadWrite);
+    // Only a flight-data server of this user is read from.
+    QString error;
+    if (kelto::platform::connectLocalPipe(*pipe_, kFlightDataPipe, &error)) {
+        connectFailureLogged_ = false;
+        return;
+    }
+    // A connection that never came up produces no disconnection: try again
+    // all the same, or a hub started before the telemetry process listens
+    // would never see a sample. Said once per outage, not every few seconds
+    // while it lasts.
+    if (!connectFailureLogged_)
+        qWarning().noquote() << "遥测管道连接失败，准备重连:" << error;
+    connectFailureLogged_ = true;
+    reconnectTimer_->start();
 }
 
 void DashboardController::slotBroadcastLatestData()

@@ -67,7 +67,6 @@ private:
     LocalWebSocketServer *wsServer_ = nullptr;
     int dashboardIndex_ = 0;
     QLocalSocket *pipe_ = nullptr;
-    int pipeState_ = 0; // the pipe's last QLocalSocket::LocalSocketState
     bool connectFailureLogged_ = false;
     kelto::dashboard::TelemetryFrameReader reader_;
     QTimer *reconnectTimer_ = nullptr;

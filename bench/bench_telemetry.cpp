@@ -356,7 +356,8 @@ int main(int argc, char *argv[])
                     differences(timeline.arrival, timeline.lastPlugin, count), "< 2 %"});
     rows.push_back({"telemetry: arrival -> pipe frame written",
                     differences(timeline.arrival, timeline.frameWritten, count), "< 2 %"});
-    // The watch scans the process table on the thread that runs the plug-ins.
+    // The watch scans the process table in a thread of its own; what one scan
+    // costs is shown for reference, it no longer lies on the samples' road.
     std::vector<std::int64_t> scans;
     for (int i = 0; i < 200; ++i) {
         const std::int64_t start = nowNs();

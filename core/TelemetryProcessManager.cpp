@@ -5,8 +5,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 const QString kExecutable = QStringLiteral("KeltoTelemetryProcess");
@@ -26,6 +30,15 @@ std::string logText(const QByteArray &piece)
     return text.toStdString();
 }
 } // namespace
+
+int kelto::core::RestartBackoff::nextDelayMs(qint64 uptimeMs)
+{
+    if (m_lastDelayMs == 0 || uptimeMs >= kHealthyUptimeMs)
+        m_lastDelayMs = kFirstDelayMs;
+    else
+        m_lastDelayMs = std::min(m_lastDelayMs * 2, kMaxDelayMs);
+    return m_lastDelayMs;
+}
 
 TelemetryProcessManager &TelemetryProcessManager::instance()
 {
@@ -51,6 +64,11 @@ QString TelemetryProcessManager::executablePath()
 qint64 TelemetryProcessManager::childProcessId() const
 {
     return m_process ? m_process->processId() : 0;
+}
+
+bool TelemetryProcessManager::restartPending() const
+{
+    return m_restartTimer && m_restartTimer->isActive();
 }
 
 void TelemetryProcessManager::setStaleWaitForTesting(int ms)
@@ -99,9 +117,16 @@ bool TelemetryProcessManager::start()
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process] {
         spdlog::info("子进程输出: {}", logText(process->readAllStandardOutput()));
     });
+    // Without this the vibration, the screen panel, the trim wheel and the
+    // phone dashboard would stay dead for the rest of the session.
+    QObject::connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
+                     [this, process](int exitCode, QProcess::ExitStatus status) {
+                         onChildEnded(process, exitCode, status);
+                     });
     process->setProgram(path);
     process->start(QIODevice::ReadWrite);
     if (process->waitForStarted(kStartTimeoutMs)) {
+        m_uptime.start();
         spdlog::info("启动成功！{} 正在运行", kExecutable.toStdString());
         return true;
     }
@@ -111,11 +136,47 @@ bool TelemetryProcessManager::start()
     return false;
 }
 
+void TelemetryProcessManager::onChildEnded(QProcess *process, int exitCode, QProcess::ExitStatus status)
+{
+    if (process != m_process)
+        return;
+    // Qt reports the signal's number as the exit code of a child that crashed.
+    if (status == QProcess::CrashExit)
+        spdlog::error("{} 异常结束：信号 {} ({})", kExecutable.toStdString(), exitCode, strsignal(exitCode));
+    else
+        spdlog::error("{} 意外退出：退出码 {}", kExecutable.toStdString(), exitCode);
+    const int delayMs = m_backoff.nextDelayMs(m_uptime.isValid() ? m_uptime.elapsed() : 0);
+    spdlog::info("{} 将在 {} ms 后重新启动", kExecutable.toStdString(), delayMs);
+    process->deleteLater();
+    m_process = nullptr;
+    if (!m_restartTimer) {
+        m_restartTimer = new QTimer(QCoreApplication::instance());
+        m_restartTimer->setSingleShot(true);
+        QObject::connect(m_restartTimer, &QTimer::timeout, m_restartTimer, [this] { restart(); });
+    }
+    m_restartTimer->start(delayMs);
+}
+
+void TelemetryProcessManager::restart()
+{
+    if (start())
+        return;
+    // A start that failed (the file gone, no resources) is tried again later,
+    // with the same growing pause as a child that died at once.
+    const int delayMs = m_backoff.nextDelayMs(0);
+    spdlog::info("{} 将在 {} ms 后重新启动", kExecutable.toStdString(), delayMs);
+    m_restartTimer->start(delayMs);
+}
+
 void TelemetryProcessManager::stop()
 {
+    if (m_restartTimer)
+        m_restartTimer->stop();
     if (!m_process)
         return;
     spdlog::info("主程序退出，关闭子进程");
+    // The end that follows is the one asked for: it must not start a new child.
+    QObject::disconnect(m_process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), nullptr, nullptr);
     m_process->kill();
     m_process->waitForFinished(kStopTimeoutMs);
     m_process->deleteLater();

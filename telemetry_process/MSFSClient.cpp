@@ -38,6 +38,9 @@ void MSFSClient::stopClient()
 {
     QMutexLocker lock(&m_runMutex);
     m_running = false;
+    // Cuts short a wait inside the connection layer (an Open the simulator
+    // does not answer), so the owner's wait for the thread stays short.
+    requestInterruption();
 }
 
 void MSFSClient::setSampleArrivalProbe(ArrivalProbe probe)
@@ -69,6 +72,7 @@ void MSFSClient::run()
     while (shouldRun()) {
         msleep(kBeforeOpenMs);
         if (SimConnect_Open(&m_handle, kClientName, nullptr, 0, nullptr, 0) >= 0 && m_handle) {
+            m_noServerLogged = false;
             emit signalSimState(FlightStateConnected);
             qDebug() << "Connected to SimConnect.";
             registerRequests();
@@ -84,6 +88,8 @@ void MSFSClient::run()
         if (m_handle) {
             SimConnect_Close(m_handle);
             m_handle = nullptr;
+        } else {
+            logNoServerOnce();
         }
         emit signalSimState(FlightStateDisconnected);
         for (int i = 0; i < kRetryWaits; ++i) {
@@ -92,6 +98,22 @@ void MSFSClient::run()
             msleep(kRetryWaitMs);
         }
     }
+}
+
+void MSFSClient::logNoServerOnce()
+{
+    // The client exists because the simulator's process runs: when nothing
+    // answers, the simulator most likely serves SimConnect only to local
+    // Windows programs. Said once per outage, not at every retry.
+    const kelto::platform::simconnect::OpenOutcome outcome = kelto::platform::simconnect::lastOpenOutcome();
+    if (!outcome.nobodyListens || m_noServerLogged)
+        return;
+    m_noServerLogged = true;
+    qWarning().noquote() << QStringLiteral("[MSFSClient] the simulator is running, but nothing answers at %1 port %2; "
+                                           "make it listen there: README, section \"%3\"")
+                                .arg(outcome.server.address)
+                                .arg(outcome.server.port)
+                                .arg(QLatin1String(kSimulatorLinkReadmeSection));
 }
 
 void MSFSClient::dispatchProc(SIMCONNECT_RECV *message, std::uint32_t bytes, void *context)

@@ -25,11 +25,14 @@ class MSFSClient : public QThread
 {
     Q_OBJECT
 public:
+    // Where the README tells the user how to make the simulator listen.
+    static constexpr char kSimulatorLinkReadmeSection[] = "Connecting the simulator";
+
     explicit MSFSClient(QObject *parent = nullptr);
     ~MSFSClient() override; // stops and waits for the thread
 
     void startClient(); // does nothing while running
-    void stopClient();  // does not wait; the owner waits for the thread
+    void stopClient();  // does not wait; cuts short a pending Open; the owner waits for the thread
 
     // Benchmark seam: called in the client's thread as each sample arrives,
     // before it becomes a record. Null (the default) for none.
@@ -48,6 +51,7 @@ private:
     void handleMessage(const SIMCONNECT_RECV *message, std::uint32_t bytes);
     bool shouldRun() const { return m_running.load(); }
     void registerRequests();
+    void logNoServerOnce();
 
     QMutex m_runMutex;
     std::atomic_bool m_running{false};
@@ -57,4 +61,6 @@ private:
     // Set by the dispatch procedure when the simulator quits: the connection
     // is over, leave the poll loop for the retry. Client thread only.
     bool m_connectionOver = false;
+    // "Nothing answers" has been logged since the last connection. Client thread only.
+    bool m_noServerLogged = false;
 };

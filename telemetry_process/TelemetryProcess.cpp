@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 const char kReloadStick[] = "reload_tessik";
@@ -20,6 +21,19 @@ const char kReloadAll[] = "reload_all";
 const char kReloadPluginCommand[] = "reloadFFBConfig";
 const char kStickPlugin[] = "OrvanTelemetryPlugin";
 const char kYokePlugin[] = "StrovelTelemetryPlugin";
+constexpr int kMaxLoggedCommandChars = 64;
+
+// Unknown input goes into the log as one line of bounded length: control
+// characters (a line break would start a forged log line) become "?".
+QString printableCommand(const QString &command)
+{
+    QString text = command.left(kMaxLoggedCommandChars);
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char('?');
+    }
+    return command.size() > kMaxLoggedCommandChars ? text + QStringLiteral("…") : text;
+}
 } // namespace
 
 using namespace kelto::telemetry;
@@ -51,10 +65,11 @@ void TelemetryProcess::start()
     // A pipe that cannot listen is logged; the process runs on without it.
     auto serve = [this](QLocalServer &server, const char *name, const char *listening,
                         const char *failed, void (TelemetryProcess::*onConnection)()) {
-        if (kelto::platform::listenLocalPipe(server, QString::fromLatin1(name)))
+        QString error;
+        if (kelto::platform::listenLocalPipe(server, QString::fromLatin1(name), &error))
             qInfo().noquote() << QString::fromUtf8(listening) + QString::fromLatin1(name);
         else
-            qWarning().noquote() << QString::fromUtf8(failed) + server.errorString();
+            qWarning().noquote() << QString::fromUtf8(failed) + error;
         connect(&server, &QLocalServer::newConnection, this, onConnection, Qt::DirectConnection);
     };
     serve(m_reloadServer, kReloadPipeName, "本地重载指令服务已启动，名称:", "本地命令服务启动失败:",
@@ -93,23 +108,48 @@ void TelemetryProcess::onReloadNewConnection()
     while (QLocalSocket *socket = m_reloadServer.nextPendingConnection()) {
         // Bounded reads: a client that sends without end costs no memory.
         socket->setReadBufferSize(kMaxCommandBytes);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { handleReloadCommand(socket); },
-                Qt::DirectConnection);
+        auto connection = std::make_shared<ReloadConnection>();
+        connect(socket, &QLocalSocket::readyRead, this,
+                [this, socket, connection] { handleReloadCommand(socket, *connection); }, Qt::DirectConnection);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::errorOccurred, socket, &QObject::deleteLater);
     }
 }
 
-void TelemetryProcess::handleReloadCommand(QLocalSocket *socket)
+void TelemetryProcess::handleReloadCommand(QLocalSocket *socket, ReloadConnection &connection)
 {
-    const QString command = QString::fromUtf8(socket->read(kMaxCommandBytes).trimmed());
-    qInfo().noquote() << "收到外部重载指令:" + command;
-    PluginManager *plugins = PluginManager::instance();
-    const QString reload = QString::fromLatin1(kReloadPluginCommand);
-    if (command == QLatin1String(kReloadStick) || command == QLatin1String(kReloadAll))
-        plugins->callPluginCommand(QString::fromLatin1(kStickPlugin), reload);
-    if (command == QLatin1String(kReloadYoke) || command == QLatin1String(kReloadAll))
-        plugins->callPluginCommand(QString::fromLatin1(kYokePlugin), reload);
+    const QByteArray bytes = socket->read(kMaxCommandBytes);
+    const QString command = QString::fromUtf8(bytes.trimmed());
+    const bool stick = command == QLatin1String(kReloadStick);
+    const bool yoke = command == QLatin1String(kReloadYoke);
+    const bool all = command == QLatin1String(kReloadAll);
+    if (stick || yoke || all) {
+        connection.unknownBytes = 0;
+        qInfo().noquote() << "收到外部重载指令:" + command;
+        PluginManager *plugins = PluginManager::instance();
+        const QString reload = QString::fromLatin1(kReloadPluginCommand);
+        if (stick || all)
+            plugins->callPluginCommand(QString::fromLatin1(kStickPlugin), reload);
+        if (yoke || all)
+            plugins->callPluginCommand(QString::fromLatin1(kYokePlugin), reload);
+        socket->write(kReloadAnswer, qstrlen(kReloadAnswer));
+        return;
+    }
+    // Whatever a sender floods the pipe with costs a log line per
+    // connection, and the connection once it has sent more than any client
+    // that means well would.
+    connection.unknownBytes += bytes.size();
+    if (connection.unknownBytes > kMaxUnknownBytes) {
+        qWarning().noquote() << QStringLiteral("[TelemetryProcess] 重载管道连接发送了 %1 字节而无有效指令，已断开")
+                                    .arg(connection.unknownBytes);
+        socket->abort();
+        return;
+    }
+    if (!connection.unknownLogged) {
+        connection.unknownLogged = true;
+        qWarning().noquote() << "收到外部重载指令:" + printableCommand(command)
+                                    + QStringLiteral(" (未知指令；本连接的其他未知输入不再记录)");
+    }
     socket->write(kReloadAnswer, qstrlen(kReloadAnswer));
 }
 

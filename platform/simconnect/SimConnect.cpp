@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -57,8 +59,18 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The owner of the calling thread wants it to end (QThread::requestInterruption):
+// a wait gives up, so whoever waits for the thread is not held for seconds.
+constexpr int kStopCheckMs = 10;
+
+bool stopAsked()
+{
+    const QThread *thread = QThread::currentThread();
+    return thread && thread->isInterruptionRequested();
+}
+
 // Waits for the socket to become ready for events, at most timeoutMs.
-// Returns false on time-out or error.
+// Returns false on time-out, error or when the thread is asked to stop.
 bool waitFor(int fd, short events, int timeoutMs)
 {
     pollfd p{fd, events, 0};
@@ -66,12 +78,12 @@ bool waitFor(int fd, short events, int timeoutMs)
     timer.start();
     for (;;) {
         const int left = timeoutMs - int(timer.elapsed());
-        if (left <= 0)
+        if (left <= 0 || stopAsked())
             return false;
-        const int r = ::poll(&p, 1, left);
+        const int r = ::poll(&p, 1, std::min(left, kStopCheckMs));
         if (r > 0)
             return true;
-        if (r == 0 || errno != EINTR)
+        if (r < 0 && errno != EINTR)
             return false;
     }
 }
@@ -119,7 +131,8 @@ struct SimConnectConnection
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 if (!waitFor(fd, POLLOUT, kSendTimeoutMs)) {
-                    drop(QStringLiteral("the simulator takes no more data; connection dropped"));
+                    drop(stopAsked() ? QString()
+                                     : QStringLiteral("the simulator takes no more data; connection dropped"));
                     return false;
                 }
             } else {
@@ -179,8 +192,11 @@ struct SimConnectConnection
 
 namespace {
 
-// Connects without blocking for longer than the bound. -1 with problem set on failure.
-int connectTo(const ServerAddress &server, QString *problem)
+thread_local kelto::platform::simconnect::OpenOutcome g_lastOpen;
+
+// Connects without blocking for longer than the bound. -1 with problem set on
+// failure; *nobodyListens when the address refused or did not answer.
+int connectTo(const ServerAddress &server, QString *problem, bool *nobodyListens)
 {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -200,6 +216,7 @@ int connectTo(const ServerAddress &server, QString *problem)
         if (!waitFor(fd, POLLOUT, kConnectTimeoutMs)) {
             ::close(fd);
             *problem = QStringLiteral("no answer from the simulator at %1").arg(where);
+            *nobodyListens = true;
             return -1;
         }
         int error = 0;
@@ -213,6 +230,7 @@ int connectTo(const ServerAddress &server, QString *problem)
         }
     }
     if (r < 0) {
+        *nobodyListens = errno == ECONNREFUSED;
         *problem = QStringLiteral("cannot connect to the simulator at %1: %2").arg(where, errnoText(errno));
         ::close(fd);
         return -1;
@@ -254,9 +272,12 @@ SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *sz
 
     QString problem;
     auto connection = std::make_unique<SimConnectConnection>();
-    connection->fd = connectTo(config.server, &problem);
+    g_lastOpen = {config.server, false};
+    connection->fd = connectTo(config.server, &problem, &g_lastOpen.nobodyListens);
+    g_lastOpen.nobodyListens = g_lastOpen.nobodyListens && !stopAsked();
     if (connection->fd < 0) {
-        logProblem(Topic::Connection, problem);
+        if (!stopAsked())
+            logProblem(Topic::Connection, problem);
         return SIMCONNECT_E_FAIL;
     }
     if (!connection->send(clientPacket(kCallOpen, connection->nextSendId++, openBody(szName))))
@@ -292,6 +313,8 @@ SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *sz
         }
         const int left = kOpenAnswerTimeoutMs - int(timer.elapsed());
         if (left <= 0 || !waitFor(connection->fd, POLLIN, left)) {
+            if (stopAsked())
+                return SIMCONNECT_E_FAIL;
             logProblem(Topic::Connection, QStringLiteral("the simulator did not answer the Open request"));
             return SIMCONNECT_E_FAIL;
         }
@@ -299,6 +322,11 @@ SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *sz
     logProblem(Topic::Connection, QString());
     *phSimConnect = connection.release();
     return SIMCONNECT_S_OK;
+}
+
+kelto::platform::simconnect::OpenOutcome kelto::platform::simconnect::lastOpenOutcome()
+{
+    return g_lastOpen;
 }
 
 SimConnectResult SimConnect_AddToDataDefinition(SIMCONNECT_HANDLE hSimConnect, std::uint32_t defineId,

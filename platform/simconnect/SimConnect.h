@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/simconnect/SimConnectConfig.h"
+
 #include <cstdint>
 
 // The SimConnect client calls the telemetry process uses, spoken over the
@@ -70,7 +72,10 @@ using DispatchProc = void (*)(SIMCONNECT_RECV *pData, std::uint32_t cbData, void
 // directory (default 127.0.0.1, port 500) and waits, a few seconds at most,
 // for its answer to the Open request; that answer is the first message
 // dispatched. hWnd, userEventWin32 and hEventHandle are accepted for the
-// SDK's signature and unused.
+// SDK's signature and unused. Every wait of this layer (connect, the Open
+// answer, a send to a full socket) gives up within a few milliseconds, as a
+// failure and without a log line, once the calling QThread is asked to stop
+// (QThread::requestInterruption).
 SimConnectResult SimConnect_Open(SIMCONNECT_HANDLE *phSimConnect, const char *szName, void *hWnd,
                                  std::uint32_t userEventWin32, void *hEventHandle,
                                  std::uint32_t configIndex);
@@ -96,3 +101,17 @@ SimConnectResult SimConnect_CallDispatch(SIMCONNECT_HANDLE hSimConnect, Dispatch
                                          void *pContext);
 
 SimConnectResult SimConnect_Close(SIMCONNECT_HANDLE hSimConnect);
+
+namespace kelto::platform::simconnect {
+
+// What the calling thread's last SimConnect_Open tried: the address, and
+// whether nothing answered there (connection refused or no reply), which is
+// what a simulator that does not listen on its IPv4 port looks like.
+struct OpenOutcome
+{
+    ServerAddress server;
+    bool nobodyListens = false;
+};
+OpenOutcome lastOpenOutcome();
+
+} // namespace kelto::platform::simconnect

@@ -1,9 +1,10 @@
 #include "platform/simconnect/SimConnectConfig.h"
 
 #include "platform/AppPaths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -83,17 +84,14 @@ ConfigResult parseConfig(const QByteArray &text, std::uint32_t configIndex)
 ConfigResult readConfig(std::uint32_t configIndex)
 {
     const QString path = QDir(applicationDirPath()).filePath(QString::fromLatin1(kConfigFileName));
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return fallback(QStringLiteral("%1 does not exist").arg(path));
-    // Far larger than any real configuration: refuse rather than read a huge file.
-    constexpr qint64 kMaxConfigBytes = 64 * 1024;
-    if (!file.open(QIODevice::ReadOnly))
-        return fallback(QStringLiteral("%1 does not open: %2").arg(path, file.errorString()));
-    const QByteArray text = file.read(kMaxConfigBytes + 1);
-    if (text.size() > kMaxConfigBytes)
-        return fallback(QStringLiteral("%1 is too large").arg(path));
-    ConfigResult result = parseConfig(text, configIndex);
+    // A FIFO or device here would block the client's thread in open() or
+    // read without end, and the simulator watch with it.
+    const RegularFileRead read = readRegularFile(path, kMaxConfigBytes);
+    if (!read.ok())
+        return fallback(QStringLiteral("%1 is not read: %2").arg(path, read.reason));
+    ConfigResult result = parseConfig(read.bytes, configIndex);
     if (!result.problem.isEmpty())
         result.problem = path + QStringLiteral(": ") + result.problem;
     return result;

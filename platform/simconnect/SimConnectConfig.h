@@ -32,11 +32,15 @@ struct ConfigResult
 
 // The file's name, in the application directory.
 inline constexpr char kConfigFileName[] = "SimConnect.cfg";
+// A larger file is not read (a real one has a few lines).
+inline constexpr qint64 kMaxConfigBytes = 64 * 1024;
 
 // Parses the text of a SimConnect.cfg. A [SimConnect.N] section for the index
 // wins over a plain [SimConnect] one.
 ConfigResult parseConfig(const QByteArray &text, std::uint32_t configIndex);
-// Reads SimConnect.cfg from the application directory and parses it.
+// Reads SimConnect.cfg from the application directory and parses it; only a
+// regular file (or a link to one; no FIFO or device) of at most
+// kMaxConfigBytes is read.
 ConfigResult readConfig(std::uint32_t configIndex);
 
 } // namespace kelto::platform::simconnect

@@ -1,5 +1,6 @@
 // The telemetry launcher: ends a stale copy before starting its own child,
-// copies the child's output into the log, stops the child exactly once.
+// copies the child's output into the log, stops the child exactly once,
+// starts a child that ended on its own again after a growing pause.
 #include "core/TelemetryProcessManager.h"
 #include "platform/ProcessControl.h"
 #include "tests/support/TestAppDir.h"
@@ -127,6 +128,73 @@ private slots:
         manager.stop();
         QCOMPARE(kelto::platform::findProcessesByExecutable(foreignPath), foreignAlive);
         endById(foreign);
+    }
+
+    void restartBackoff_data()
+    {
+        QTest::addColumn<QList<qint64>>("uptimes"); // how long each child ran before it ended
+        QTest::addColumn<QList<int>>("delays");
+        QTest::newRow("quick ends double the pause")
+            << QList<qint64>{0, 10, 500, 999, 5000} << QList<int>{1000, 2000, 4000, 8000, 16000};
+        QTest::newRow("capped at 30 s")
+            << QList<qint64>{0, 0, 0, 0, 0, 0, 0, 0} << QList<int>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000};
+        QTest::newRow("a minute of uptime starts over")
+            << QList<qint64>{0, 0, 0, 60000, 59999, 120000}
+            << QList<int>{1000, 2000, 4000, 1000, 2000, 1000};
+    }
+
+    void restartBackoff()
+    {
+        QFETCH(QList<qint64>, uptimes);
+        QFETCH(QList<int>, delays);
+        kelto::core::RestartBackoff backoff;
+        QList<int> got;
+        for (qint64 uptime : uptimes)
+            got << backoff.nextDelayMs(uptime);
+        QCOMPARE(got, delays);
+    }
+
+    // A child that dies (killed, or exiting on its own) is started again; the
+    // end that stop() asks for is not, nor is a restart still pending then.
+    void childThatEndsIsStartedAgain()
+    {
+        TestAppDir dir;
+        QVERIFY(installFake(dir));
+        auto &manager = TelemetryProcessManager::instance();
+        QVERIFY(manager.start());
+        const qint64 first = manager.childProcessId();
+        QVERIFY(first > 0);
+
+        QVERIFY(::kill(static_cast<pid_t>(first), SIGKILL) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.childProcessId() > 0 && manager.childProcessId() != first, 10000);
+        QVERIFY(log().contains("KeltoTelemetryProcess 异常结束：信号 9"));
+        QCOMPARE(running(), QList<qint64>{manager.childProcessId()});
+
+        // The next child exits by itself with a code, and so does the one after.
+        qputenv("KELTO_FAKE_TELEMETRY_EXIT_CODE", "3");
+        QVERIFY(::kill(static_cast<pid_t>(manager.childProcessId()), SIGKILL) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(log().count("KeltoTelemetryProcess 意外退出：退出码 3") >= 2, 20000);
+        qunsetenv("KELTO_FAKE_TELEMETRY_EXIT_CODE");
+        QVERIFY(log().contains("将在 1000 ms 后重新启动"));
+        QVERIFY(log().contains("将在 2000 ms 后重新启动"));
+        QVERIFY(log().contains("将在 4000 ms 后重新启动"));
+        QTRY_VERIFY_WITH_TIMEOUT(manager.childProcessId() > 0 && !running().isEmpty(), 30000);
+
+        const qint64 last = manager.childProcessId();
+        m_log.str({});
+        manager.stop();
+        QVERIFY(::kill(static_cast<pid_t>(last), 0) != 0);
+        QVERIFY(!manager.restartPending());
+        QCOMPARE(manager.childProcessId(), qint64(0));
+        QVERIFY(!log().contains("重新启动"));
+
+        // stop() while a restart waits cancels it.
+        QVERIFY(manager.start());
+        QVERIFY(::kill(static_cast<pid_t>(manager.childProcessId()), SIGKILL) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.restartPending(), 10000);
+        manager.stop();
+        QVERIFY(!manager.restartPending());
+        QCOMPARE(manager.childProcessId(), qint64(0));
     }
 
     void noStaleCopyIsLogged()

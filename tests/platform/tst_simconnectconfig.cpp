@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace kelto::platform::simconnect;
 
 class TestSimConnectConfig : public QObject
@@ -95,10 +97,52 @@ private slots:
         QVERIFY2(result.problem.isEmpty(), qPrintable(result.problem));
         QCOMPARE(result.server.port, std::uint16_t(4321));
 
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir(appDir.path()).mkdir(QStringLiteral("SimConnect.cfg")));
-        result = readConfig(0);
-        QVERIFY2(result.problem.contains(QStringLiteral("does not open")), qPrintable(result.problem));
+        kelto::platform::setApplicationDirPathForTesting(QString());
+    }
+
+    // What could stand in the file's place: each unreadable one gives the
+    // default address with the reason, at once (a FIFO would block a plain
+    // open); a link to a real file is followed.
+    void unreadableFileGivesTheDefault_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem"); // empty: the file is read
+        QTest::newRow("folder") << "folder" << "not a regular file";
+        QTest::newRow("FIFO") << "fifo" << "not a regular file";
+        QTest::newRow("link to /dev/zero") << "zero" << "not a regular file";
+        QTest::newRow("too large") << "large" << "more than 65536";
+        QTest::newRow("link to a good file") << "link" << QString();
+    }
+
+    void unreadableFileGivesTheDefault()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        kelto::test::TestAppDir appDir;
+        kelto::platform::setApplicationDirPathForTesting(appDir.path());
+        const QString path = appDir.filePath(QStringLiteral("SimConnect.cfg"));
+        const QByteArray good = "[SimConnect]\nProtocol=IPv4\nAddress=127.0.0.1\nPort=4321\n";
+        if (kind == "folder") {
+            QVERIFY(QDir(appDir.path()).mkdir(QStringLiteral("SimConnect.cfg")));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == "link") {
+            kelto::test::writeFile(appDir.filePath("elsewhere.cfg"), good);
+            QVERIFY(QFile::link(appDir.filePath("elsewhere.cfg"), path));
+        } else {
+            kelto::test::writeFile(path, good + QByteArray(int(kMaxConfigBytes), ';'));
+        }
+        const ConfigResult result = readConfig(0);
+        if (problem.isEmpty()) {
+            QVERIFY2(result.problem.isEmpty(), qPrintable(result.problem));
+            QCOMPARE(result.server.port, std::uint16_t(4321));
+        } else {
+            QVERIFY2(result.problem.contains(problem), qPrintable(result.problem));
+            QCOMPARE(result.server.address, QStringLiteral("127.0.0.1"));
+            QCOMPARE(result.server.port, std::uint16_t(500));
+        }
         kelto::platform::setApplicationDirPathForTesting(QString());
     }
 

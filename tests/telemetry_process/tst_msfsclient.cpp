@@ -3,6 +3,7 @@
 // emits, and how it comes back after the simulator quits, drops the
 // connection, or is not there yet.
 #include "tests/tools/SimStandIn.h"
+#include "tests/support/MessageLog.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
 #include "telemetry_process/MSFSClient.h"
@@ -230,11 +231,20 @@ private slots:
             QVERIFY(probe.writeConfig(dir.path()));
             QVERIFY(probe.stop());
         }
+        const kelto::test::MessageLog log;
         MSFSClient client;
         Collector got(client);
         client.startClient();
-        QTRY_VERIFY_WITH_TIMEOUT(got.states.contains(0), kBoundMs);
+        // Nothing answers while the client retries: said once, with the
+        // address and where the README tells how to make the simulator listen.
+        QTRY_VERIFY_WITH_TIMEOUT(got.states.count(0) >= 2, kBoundMs);
         QVERIFY(got.samples.isEmpty());
+        const QStringList said = log.all().filter("[MSFSClient]");
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("nothing answers at 127.0.0.1 port %1").arg(port))
+                     && said.first().contains(QStringLiteral("README, section \"%1\"")
+                                                  .arg(MSFSClient::kSimulatorLinkReadmeSection)),
+                 qPrintable(said.first()));
 
         SimStandIn simulator;
         QVERIFY2(simulator.start(port), qPrintable(simulator.errorString()));

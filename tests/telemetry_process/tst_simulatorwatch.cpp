@@ -1,6 +1,7 @@
 // The simulator watch: a process is found by the base name of its argv[0]
 // (a Windows path under Wine) or of its executable, in any letter case; the
-// client exists exactly while such a process runs.
+// client exists exactly while such a process runs; the periodic look runs
+// off the main thread, and letting a client go never holds the main thread.
 #include "tests/telemetry_process/TelemetryTestKit.h"
 #include "platform/ProcessControl.h"
 #include "tests/support/TestAppDir.h"
@@ -8,11 +9,19 @@
 #include "telemetry_process/TelemetryManager.h"
 #include "telemetry_process/TelemetryProcess.h"
 
+#include "tests/support/MessageLog.h"
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 using kelto::platform::findProcessesByProgramName;
 
@@ -138,6 +147,76 @@ private slots:
         QVERIFY(!watch.isConnected());
         watch.checkSimulatorProcess();
         QVERIFY(!watch.client());
+    }
+
+    // A scan that takes its time (held here) runs in a thread of its own:
+    // the main thread goes on handing samples on meanwhile, and the result
+    // is applied in the main thread once the scan ends.
+    void periodicScanNeverHoldsTheSamples()
+    {
+        const kelto::test::TestAppDir dir;
+        QSemaphore release;
+        std::atomic<QThread *> scanThread{nullptr};
+        std::atomic_bool holding{false};
+        auto scan = [&](const QString &) {
+            scanThread = QThread::currentThread();
+            holding = true;
+            release.tryAcquire(1, 30000);
+            holding = false;
+            return TelemetryManager::ScanResult{true, true, 0};
+        };
+        TelemetryManager watch(nullptr, QStringLiteral("unused"), scan);
+        QList<double> delivered;
+        connect(&watch, &TelemetryManager::signalTelemetryDataUpdated, this,
+                [&](const MSFSTelemetryData &data) { delivered << data.planeLatitude; });
+        QTRY_VERIFY_WITH_TIMEOUT(holding.load(), 10000);
+        QVERIFY(scanThread.load() != QThread::currentThread());
+
+        MSFSTelemetryData sample;
+        sample.planeLatitude = 0.5;
+        QMetaObject::invokeMethod(&watch, "slotOnMSFSDataReceived", Qt::QueuedConnection,
+                                  Q_ARG(MSFSTelemetryData, sample));
+        QTRY_COMPARE_WITH_TIMEOUT(delivered, QList<double>{0.5}, 10000);
+        QVERIFY(holding.load()); // the scan still runs
+        QVERIFY(!watch.client());
+
+        release.release(1000); // every later scan returns at once
+        QTRY_VERIFY_WITH_TIMEOUT(watch.client(), 10000);
+        QCOMPARE(watch.client()->thread(), QThread::currentThread());
+        watch.destroyClient();
+    }
+
+    // A simulator that takes the connection but never answers the Open
+    // request keeps the client waiting (seconds, by the connection layer's
+    // bound); letting that client go must not wait it out.
+    void clientWaitingInOpenIsLetGoAtOnce()
+    {
+        const kelto::test::TestAppDir dir;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        kelto::test::writeFile(dir.filePath("SimConnect.cfg"),
+                               "[SimConnect]\nProtocol=IPv4\nAddress=127.0.0.1\nPort="
+                                   + QByteArray::number(silent.serverPort()) + "\n");
+        std::atomic_bool running{true};
+        TelemetryManager watch(nullptr, QStringLiteral("unused"), [&](const QString &) {
+            return TelemetryManager::ScanResult{running.load(), true, 0};
+        });
+        const kelto::test::MessageLog log;
+        watch.checkSimulatorProcess();
+        QVERIFY(watch.client());
+        // The Open request has arrived: the client now waits for the answer.
+        QVERIFY(silent.waitForNewConnection(10000));
+        QTcpSocket *peer = silent.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() > 0, 10000);
+
+        running = false;
+        watch.checkSimulatorProcess();
+        QVERIFY(!watch.client());
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
+        // The client gave up because it was asked to, not because the wait
+        // ran out, and its thread had ended when the watch let it go.
+        QVERIFY2(!log.contains("did not answer the Open request"), qPrintable(log.all().join('\n')));
+        QVERIFY(!log.contains("has not ended yet"));
     }
 };
 

@@ -6,7 +6,7 @@
 // with the hub.
 #include "tests/telemetry_process/plugins/FixtureTelemetryPlugins.h"
 #include "tests/tools/SimStandIn.h"
-#include "platform/ProcessControl.h"
+#include "tests/telemetry_process/HubTestKit.h"
 #include "tests/fixtures/StandInServer.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"
@@ -25,24 +25,15 @@
 
 using kelto::test::SimStandIn;
 using kelto::test::TestAppDir;
+using kelto::test::telemetryIn;
 
 namespace {
-const QString kTelemetryName = QStringLiteral("KeltoTelemetryProcess");
 constexpr int kBoundMs = 60000;
-// The hub's phone-dashboard WebSocket (in this test's own network namespace
-// where the system gives one).
-const QString kDashboardSocket = QStringLiteral("ws://127.0.0.1:8878");
 
 bool copyExecutable(const QString &from, const QString &to)
 {
     return QFile::copy(from, to)
            && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// Telemetry processes of this user that run the copy in the given folder.
-QList<qint64> telemetryIn(const QString &folder)
-{
-    return kelto::platform::findProcessesByExecutable(folder + "/" + kTelemetryName);
 }
 
 // A recorded flight in a camera state the dashboard shows, holding one
@@ -69,14 +60,7 @@ struct DashboardMessages
         });
     }
 
-    bool connectWithin(int ms)
-    {
-        return QTest::qWaitFor([&] {
-            if (socket.state() == QAbstractSocket::UnconnectedState)
-                socket.open(QUrl(kDashboardSocket));
-            return socket.state() == QAbstractSocket::ConnectedState;
-        }, ms);
-    }
+    bool connectWithin(int ms) { return kelto::test::connectDashboard(socket, ms); }
 
     // True once `count` messages with that airspeed have arrived.
     bool waitFor(int count, double airspeed)
@@ -106,30 +90,13 @@ private:
         const QString program = dir.filePath(QStringLiteral(KELTO_MAIN_PROGRAM_NAME));
         bool ok = copyExecutable(QStringLiteral(KELTO_PROGRAM_UNDER_TEST), program)
                   && copyExecutable(build + "/handler", dir.filePath("handler"))
-                  && copyExecutable(build + "/" + kTelemetryName, dir.filePath(kTelemetryName))
+                  && copyExecutable(build + "/" + kelto::test::kTelemetryProcessName, dir.filePath(kelto::test::kTelemetryProcessName))
                   && kelto::test::installTelemetryPlugins(dir.path());
         for (const QFileInfo &lib : QDir(build).entryInfoList({"*.so", "*.so.*"}, QDir::Files))
             ok = ok && QFile::copy(lib.absoluteFilePath(), dir.filePath(lib.fileName()));
         m_log = dir.filePath("log/KELTOLUMRA.log");
         return ok ? program : QString();
     }
-
-    // Ends, by id, the hub and the telemetry processes left in its folder, on
-    // every return: a failed check returns early.
-    struct EndOnExit
-    {
-        QString folder;
-        QProcess *hub;
-        ~EndOnExit()
-        {
-            if (hub->state() != QProcess::NotRunning) {
-                hub->kill();
-                hub->waitForFinished(10000);
-            }
-            for (qint64 pid : telemetryIn(folder))
-                ::kill(static_cast<pid_t>(pid), SIGKILL);
-        }
-    };
 
 private slots:
     void initTestCase()
@@ -143,7 +110,7 @@ private slots:
         const QString program = install(dir);
         QVERIFY(!program.isEmpty());
         QProcess hub;
-        const EndOnExit endAll{dir.path(), &hub};
+        const kelto::test::EndHubOnExit endAll{dir.path(), &hub};
         // Every service the hub would ask is the stand-in on 127.0.0.1.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("KELTO_TEST_SERVICE_URL", m_services.baseUrl());

@@ -239,40 +239,41 @@ private slots:
         QVERIFY(log.contains("收到外部重载指令:" + QString::fromUtf8(message.trimmed())));
     }
 
-    void longReloadMessageIsReadInBoundedPieces()
+    // A flood of garbage costs one log line and the connection; a sender
+    // that means well keeps being served, on its own connection and on one
+    // that sent a little unknown input first.
+    void reloadFloodIsLoggedOnceAndDropped()
     {
         startProcess();
         const MessageLog log;
-        QLocalSocket socket;
-        socket.connectToServer(localPipeAddress(kReload));
-        QVERIFY(socket.waitForConnected(kBoundMs));
-        const int total = 20000;
-        socket.write(QByteArray(total, 'x'));
-
+        QLocalSocket flood;
+        flood.connectToServer(localPipeAddress(kReload));
+        QVERIFY(flood.waitForConnected(kBoundMs));
+        QByteArray garbage;
+        for (int i = 0; i < 100000; ++i)
+            garbage.append(char('a' + i % 26)).append(i % 7 == 0 ? "\n" : "");
+        flood.write(garbage);
+        QTRY_COMPARE_WITH_TIMEOUT(flood.state(), QLocalSocket::UnconnectedState, kBoundMs);
         const QString prefix = QStringLiteral("收到外部重载指令:");
-        auto pieces = [&] {
-            QList<int> sizes;
-            for (const QString &line : log.all()) {
-                if (line.startsWith(prefix))
-                    sizes << line.size() - prefix.size();
-            }
-            return sizes;
-        };
-        auto received = [&] {
-            int sum = 0;
-            for (int size : pieces())
-                sum += size;
-            return sum;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(received(), total, kBoundMs);
-        for (int size : pieces())
-            QVERIFY2(size <= TelemetryProcess::kMaxCommandBytes, qPrintable(QString::number(size)));
-        QCOMPARE(readExactly(socket, 2 * pieces().size()), QByteArray("ok").repeated(pieces().size()));
+        QCOMPARE(log.all().filter(prefix).size(), 1);
+        QCOMPARE(log.all().filter("无有效指令，已断开").size(), 1);
+        // Answered only while it was still taken for a sender of commands.
+        QVERIFY(flood.readAll().size() <= 2 * (TelemetryProcess::kMaxUnknownBytes / TelemetryProcess::kMaxCommandBytes + 2));
 
         m_recorder->take();
-        socket.write("reload_yoke");
-        QCOMPARE(readExactly(socket, 2), QByteArray("ok"));
+        QLocalSocket sender;
+        sender.connectToServer(localPipeAddress(kReload));
+        QVERIFY(sender.waitForConnected(kBoundMs));
+        for (const QByteArray &message : {QByteArray("bad\nforged line"), QByteArray("worse"), QByteArray("reload_yoke")}) {
+            sender.write(message);
+            QCOMPARE(readExactly(sender, 2), QByteArray("ok"));
+        }
         QCOMPARE(m_recorder->take(), QStringList{"StrovelTelemetryPlugin reloadFFBConfig"});
+        const QStringList lines = log.all().filter(prefix);
+        QCOMPARE(lines.size(), 3); // the flood's, the first unknown message's, the command's
+        QVERIFY2(lines.at(1).startsWith(prefix + "bad?forged line"), qPrintable(lines.at(1)));
+        QVERIFY(!lines.at(1).contains('\n'));
+        QCOMPARE(lines.at(2), prefix + "reload_yoke");
     }
 
     void leftoverNameIsReplacedLiveOneKept()
