@@ -177,6 +177,43 @@ private slots:
         QCOMPARE(readouts(browser)["trk"].toString(), QString("355"));
     }
 
+    // The hub's socket goes away (its servers stop) and comes back: the page
+    // says it is reconnecting, keeps the old values marked stale, and takes
+    // the new ones without a reload.
+    void pageReconnectsByItself()
+    {
+        kelto::test::FakeFlightDataPipe pipe;
+        QVERIFY(pipe.listen());
+        QVERIFY2(startController(), kPortsTaken);
+        QVERIFY(pipe.waitForClient());
+        HeadlessChromium browser;
+        QVERIFY(openPage(browser));
+        QVERIFY(browser.evaluate("window.sameLoad = true").toBool());
+        const auto stale = [&] { return browser.evaluate("document.body.classList.contains('stale')").toBool(); };
+        const auto status = [&] { return browser.evaluate("document.getElementById('link').textContent").toString(); };
+        const auto feed = [&](double airspeed) {
+            pipe.write(kelto::test::frameOf(kelto::test::dashboardSample(
+                [airspeed](MSFSTelemetryData &d) { d.indicatedAirspeed = airspeed; })));
+        };
+        feed(100);
+        QTRY_COMPARE_WITH_TIMEOUT(readouts(browser)["ias"].toString(), QString("100"), 10000);
+        QVERIFY(!stale());
+
+        m_controller.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("重新连接中…"), 10000);
+        QVERIFY(stale());
+        QCOMPARE(readouts(browser)["ias"].toString(), QString("100"));
+
+        QVERIFY2(startController(), kPortsTaken);
+        QVERIFY(pipe.waitForClient());
+        QTRY_COMPARE_WITH_TIMEOUT(m_controller->wsServer()->clientCount(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("已连接"), 10000);
+        feed(140);
+        QTRY_COMPARE_WITH_TIMEOUT(readouts(browser)["ias"].toString(), QString("140"), 10000);
+        QVERIFY(!stale());
+        QVERIFY(browser.evaluate("window.sameLoad === true").toBool());
+    }
+
     void pageFedFromTheStandInSimulatorThroughTheTelemetryProcess()
     {
         kelto::test::TestAppDir dir;
