@@ -47,6 +47,7 @@ public:
 
     void broadcastText(const QString &text);
     int clientCount() const { return m_clients.size(); }
+    QList<QWebSocket *> clients() const { return m_clients.keys(); }
 
     // Test seam: shorter keep-alive times.
     void setKeepAlive(int pingIntervalMs, int silenceTimeoutMs);

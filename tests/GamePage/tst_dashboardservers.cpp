@@ -446,9 +446,19 @@ private slots:
             QVERIFY(clients.back()->open(server->serverPort()));
         }
         QTRY_COMPARE(server->clientCount(), 3);
+        // One that left is gone with all it held.
+        clients.back()->socket.close();
+        QTRY_COMPARE(server->clientCount(), 2);
+        QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 2);
+
+        QList<QPointer<QWebSocket>> serverSide;
+        for (QWebSocket *client : server->clients())
+            serverSide << client;
         server.reset();
         for (auto &client : clients)
             QTRY_COMPARE(client->socket.state(), QAbstractSocket::UnconnectedState);
+        for (const QPointer<QWebSocket> &client : serverSide)
+            QVERIFY(client.isNull());
     }
 
     void takenPortsLeaveTheControllerRunning()
