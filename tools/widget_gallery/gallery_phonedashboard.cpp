@@ -9,6 +9,7 @@
 #include "GamePage/CScanConfigPopupWindow.h"
 #include "GamePage/DashboardChoice.h"
 #include "GamePage/DashboardController.h"
+#include "GamePage/LocalHttpServer.h"
 #include "GamePage/LocalWebSocketServer.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
