@@ -12,6 +12,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(kelto::dashboard::InterfaceAddress)
 
 using namespace kelto::dashboard;
@@ -26,6 +28,23 @@ QByteArray withLength(QByteArray frame, qint32 length)
     qToLittleEndian(length, frame.data() + 4);
     return frame;
 }
+
+// A controller fed by a stand-in pipe, with one page's socket connected.
+struct Streaming
+{
+    kelto::test::FakeFlightDataPipe pipe;
+    std::unique_ptr<DashboardController> controller;
+    kelto::test::DashboardClient client;
+
+    bool start()
+    {
+        if (!pipe.listen())
+            return false;
+        controller = std::make_unique<DashboardController>(kLoopback, nullptr);
+        return pipe.waitForClient() && client.open(controller->wsServer()->serverPort())
+               && QTest::qWaitFor([&] { return controller->wsServer()->clientCount() == 1; }, 10000);
+    }
+};
 
 InterfaceAddress at(const char *ip, const char *name = "eth0", bool up = true, bool loopback = false,
                     bool virtualInterface = false)
@@ -207,13 +226,11 @@ private slots:
 
     void inactiveCameraSendsNothing()
     {
-        kelto::test::FakeFlightDataPipe pipe;
-        QVERIFY(pipe.listen());
-        DashboardController controller(kLoopback, nullptr);
-        QVERIFY(pipe.waitForClient());
-        kelto::test::DashboardClient client;
-        QVERIFY(client.open(controller.wsServer()->serverPort()));
-        QTRY_COMPARE(controller.wsServer()->clientCount(), 1);
+        Streaming streaming;
+        QVERIFY(streaming.start());
+        kelto::test::FakeFlightDataPipe &pipe = streaming.pipe;
+        DashboardController &controller = *streaming.controller;
+        kelto::test::DashboardClient &client = streaming.client;
 
         pipe.write(frameOf(dashboardSample([](MSFSTelemetryData &d) {
             d.cameraState = 12;
@@ -236,13 +253,11 @@ private slots:
     // its end, replaced by any newer one, and is then sent once.
     void samplesGoOutAsTheyArriveAtMostOnePerInterval()
     {
-        kelto::test::FakeFlightDataPipe pipe;
-        QVERIFY(pipe.listen());
-        DashboardController controller(kLoopback, nullptr);
-        QVERIFY(pipe.waitForClient());
-        kelto::test::DashboardClient client;
-        QVERIFY(client.open(controller.wsServer()->serverPort()));
-        QTRY_COMPARE(controller.wsServer()->clientCount(), 1);
+        Streaming streaming;
+        QVERIFY(streaming.start());
+        kelto::test::FakeFlightDataPipe &pipe = streaming.pipe;
+        DashboardController &controller = *streaming.controller;
+        kelto::test::DashboardClient &client = streaming.client;
 
         pipe.write(frameOf(dashboardSample([](MSFSTelemetryData &d) { d.indicatedAirspeed = 1; })));
         QTRY_COMPARE(controller.record()[6], 1.0);
