@@ -27,7 +27,7 @@ public:
     void setWebRoot(const QString &path);
     QString webRoot() const { return webRoot_; }
 
-    int openConnections() const { return m_guard.openConnections(); }
+    int openConnections() { return m_guard.openConnections(); }
     kelto::dashboard::PeerGuard &guard() { return m_guard; }
     void setFirstLineTimeout(int ms) { m_firstLineTimeoutMs = ms; }
 

@@ -16,7 +16,6 @@ LocalWebSocketServer::LocalWebSocketServer(QObject *parent)
     , m_guard(QStringLiteral("WS"), kMaxClients)
 {
     m_clock.start();
-    m_server->setHandshakeTimeout(kHandshakeTimeoutMs);
     connect(m_listener, &QTcpServer::newConnection, this, &LocalWebSocketServer::onTcpConnection);
     connect(m_server, &QWebSocketServer::newConnection, this, &LocalWebSocketServer::onNewConnection);
     connect(m_server, &QWebSocketServer::originAuthenticationRequired, this,
@@ -97,6 +96,26 @@ void LocalWebSocketServer::onTcpConnection()
             if (!m_guard.charge(socket))
                 socket->abort();
         });
+        // Until its upgrade the socket is ours to delete; from then on its
+        // WebSocket's.
+        m_handshaking.insert(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_handshaking.remove(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (m_handshaking.remove(socket))
+                socket->deleteLater();
+        });
+        // The WebSocket server's own handshake time does not cover the
+        // connections handed to it: one that never completes its handshake
+        // would hold its slot for good.
+        auto *deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, socket] {
+            if (!m_handshaking.contains(socket))
+                return;
+            m_guard.warn(socket, QStringLiteral("no handshake in time"));
+            socket->abort();
+        });
+        deadline->start(m_handshakeTimeoutMs);
         m_server->handleConnection(socket);
     }
 }
@@ -107,6 +126,12 @@ void LocalWebSocketServer::onNewConnection()
         client->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
         client->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
         m_clients.insert(client, m_clock.elapsed());
+        for (auto it = m_handshaking.begin(); it != m_handshaking.end(); ++it) {
+            if ((*it)->peerPort() == client->peerPort() && (*it)->peerAddress() == client->peerAddress()) {
+                m_handshaking.erase(it);
+                break;
+            }
+        }
         qDebug() << "WS client connected";
         const auto heard = [this, client] {
             auto it = m_clients.find(client);

@@ -5,11 +5,13 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 class QTcpServer;
+class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -49,8 +51,9 @@ public:
     int clientCount() const { return m_clients.size(); }
     QList<QWebSocket *> clients() const { return m_clients.keys(); }
 
-    // Test seam: shorter keep-alive times.
+    // Test seams: shorter keep-alive and handshake times.
     void setKeepAlive(int pingIntervalMs, int silenceTimeoutMs);
+    void setHandshakeTimeout(int ms) { m_handshakeTimeoutMs = ms; }
     kelto::dashboard::PeerGuard &guard() { return m_guard; }
 
 signals:
@@ -65,8 +68,10 @@ private:
     QWebSocketServer *m_server;
     kelto::dashboard::PeerGuard m_guard;
     QHash<QWebSocket *, qint64> m_clients; // when each was last heard, ms
+    QSet<QTcpSocket *> m_handshaking;
     QElapsedTimer m_clock;
     QTimer m_pingTimer;
     int m_silenceTimeoutMs = kSilenceTimeoutMs;
+    int m_handshakeTimeoutMs = kHandshakeTimeoutMs;
     quint16 m_pagePort = 0;
 };

@@ -44,6 +44,7 @@ void PeerGuard::refill(Peer &peer)
 
 bool PeerGuard::admit(QTcpSocket *socket)
 {
+    sweep();
     const QString key = addressKey(socket->peerAddress());
     // Addresses whose connections are gone and whose budget is whole again
     // need no record.
@@ -68,38 +69,56 @@ bool PeerGuard::admit(QTcpSocket *socket)
     ++from.open;
     ++m_open;
     const qint64 received = platform::tcpBytesReceived(socket->socketDescriptor());
-    m_received.insert(socket, qMax<qint64>(0, received));
-    connect(socket, &QObject::destroyed, this, [this, socket, key] { forget(socket, key); });
+    m_tracked.insert(socket, Tracked{socket, key, qMax<qint64>(0, received)});
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
     return true;
 }
 
-void PeerGuard::forget(QTcpSocket *socket, const QString &key)
+int PeerGuard::openConnections()
 {
-    if (m_received.remove(socket) == 0)
+    sweep();
+    return m_open;
+}
+
+void PeerGuard::forget(QTcpSocket *socket)
+{
+    const auto it = m_tracked.find(socket);
+    if (it == m_tracked.end())
         return;
     --m_open;
-    auto it = m_peers.find(key);
-    if (it != m_peers.end())
-        --it->open;
+    const auto from = m_peers.find(it->key);
+    if (from != m_peers.end())
+        --from->open;
+    m_tracked.erase(it);
+}
+
+void PeerGuard::sweep()
+{
+    const QList<QTcpSocket *> sockets = m_tracked.keys();
+    for (QTcpSocket *socket : sockets) {
+        const Tracked &tracked = m_tracked[socket];
+        if (tracked.socket.isNull() || tracked.socket->state() == QAbstractSocket::UnconnectedState)
+            forget(socket);
+    }
 }
 
 bool PeerGuard::charge(QTcpSocket *socket)
 {
-    auto charged = m_received.find(socket);
-    if (charged == m_received.end())
+    auto tracked = m_tracked.find(socket);
+    if (tracked == m_tracked.end())
         return true;
     const qint64 received = platform::tcpBytesReceived(socket->socketDescriptor());
     if (received < 0)
         return true;
-    const QString key = addressKey(socket->peerAddress());
-    Peer &from = peer(key);
-    from.credit -= double(received - *charged);
-    *charged = received;
+    Peer &from = peer(tracked->key);
+    from.credit -= double(received - tracked->received);
+    tracked->received = received;
     if (from.credit > 0)
         return true;
-    warn(key, QStringLiteral("%1 connection closed from %2: it sent more than %3 KiB/s")
-                  .arg(m_serverName, key)
-                  .arg(kBytesPerSecond / 1024));
+    warn(tracked->key, QStringLiteral("%1 connection closed from %2: it sent more than %3 KiB/s")
+                           .arg(m_serverName, tracked->key)
+                           .arg(kBytesPerSecond / 1024));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QTcpSocket;
@@ -41,7 +42,7 @@ public:
     void warn(QTcpSocket *socket, const QString &what);
     void warn(const QString &key, const QString &what);
 
-    int openConnections() const { return m_open; }
+    int openConnections();
     int maxOpen() const { return m_maxOpen; }
     // An IPv4 peer seen through an IPv6 socket is the same host.
     static QString addressKey(const QHostAddress &address);
@@ -55,15 +56,24 @@ private:
         double credit = double(kBytesPerSecond) * kBudgetSeconds; // bytes
         qint64 refilledAt = 0;                                      // ms
     };
+    // An admitted socket. The WebSocket layer cuts a socket's signals before
+    // it deletes it, so a socket is also let go when found gone or closed.
+    struct Tracked
+    {
+        QPointer<QTcpSocket> socket;
+        QString key;
+        qint64 received = 0; // bytes already charged
+    };
     Peer &peer(const QString &key);
     void refill(Peer &peer);
-    void forget(QTcpSocket *socket, const QString &key);
+    void forget(QTcpSocket *socket);
+    void sweep();
 
     QString m_serverName;
     int m_maxOpen;
     int m_open = 0;
     QHash<QString, Peer> m_peers;
-    QHash<QTcpSocket *, qint64> m_received; // bytes already charged
+    QHash<QTcpSocket *, Tracked> m_tracked;
     QElapsedTimer m_clock;
     platform::LogThrottle m_throttle;
 };

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include <limits>
+#include <memory>
 
 namespace kelto::platform {
 

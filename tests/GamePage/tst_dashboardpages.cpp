@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
@@ -67,6 +68,21 @@ MSFSTelemetryData flight()
 QJsonObject readouts(HeadlessChromium &browser)
 {
     return browser.evaluate(kReadouts).toObject();
+}
+
+// The readouts that overlap a round dial (where needles and numerals are):
+// none should.
+QJsonArray readoutsOnDials(HeadlessChromium &browser)
+{
+    return browser
+        .evaluate(QStringLiteral(
+            "(() => { const dials = [...document.querySelectorAll('circle')]"
+            ".filter(c => c.r.baseVal.value >= 80).map(c => c.getBoundingClientRect());"
+            "return [...document.querySelectorAll('[data-readout]')].filter(e => {"
+            " const r = e.getBoundingClientRect();"
+            " return dials.some(d => r.left < d.right && r.right > d.left && r.top < d.bottom && r.bottom > d.top);"
+            "}).map(e => e.id); })()"))
+        .toArray();
 }
 
 bool fitsWidth(HeadlessChromium &browser)
@@ -151,8 +167,10 @@ private slots:
         pipe.write(kelto::test::frameOf(flight()));
         QTRY_COMPARE_WITH_TIMEOUT(readouts(browser), expected, 10000);
         QVERIFY(fitsWidth(browser));
+        QCOMPARE(readoutsOnDials(browser), QJsonArray());
         QVERIFY(browser.setViewport(QSize(740, 360)));
         QVERIFY(fitsWidth(browser));
+        QCOMPARE(readoutsOnDials(browser), QJsonArray());
     }
 
     void pagesIgnoreOtherMessagesAndTakeWhatIsPresent()

@@ -424,6 +424,7 @@ private slots:
     {
         LocalWebSocketServer server;
         server.setKeepAlive(50, 300);
+        server.setHandshakeTimeout(300);
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         kelto::test::DashboardClient phone; // answers pings, as a browser does
         QVERIFY(phone.open(server.serverPort()));
@@ -431,8 +432,14 @@ private slots:
         QVERIFY(dead->waitForConnected(5000));
         QVERIFY(upgrade(*dead));
         QTRY_COMPARE(server.clientCount(), 2);
+        auto mute = neighbourSocket(server.serverPort()); // never even says hello
+        QVERIFY(mute->waitForConnected(5000));
         QTRY_COMPARE_WITH_TIMEOUT(dead->state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(mute->state(), QAbstractSocket::UnconnectedState, 10000);
         QCOMPARE(server.clientCount(), 1);
+        // Nothing of theirs is left.
+        QTRY_COMPARE(server.guard().openConnections(), 1);
+        QCOMPARE(server.findChildren<QTcpSocket *>().size(), 1);
         QCOMPARE(phone.socket.state(), QAbstractSocket::ConnectedState);
     }
 
