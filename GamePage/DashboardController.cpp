@@ -91,6 +91,7 @@ DashboardController::DashboardController(const DashboardEndpoints &endpoints, QO
     , pipe_(new QLocalSocket(this))
     , reconnectTimer_(new QTimer(this))
     , broadcastTimer_(new QTimer(this))
+    , pipeWarnings_(QStringLiteral("%1 more from %2"))
 {
     httpServer_ = new LocalHttpServer(this);
     httpServer_->setWebRoot(webRootForIndex(0));
@@ -109,9 +110,11 @@ DashboardController::DashboardController(const DashboardEndpoints &endpoints, QO
     reconnectTimer_->setInterval(kReconnectIntervalMs);
     reconnectTimer_->setSingleShot(true);
     connect(reconnectTimer_, &QTimer::timeout, this, &DashboardController::slotReconnectTelemetryPipe);
-    broadcastTimer_->setInterval(kBroadcastIntervalMs);
-    connect(broadcastTimer_, &QTimer::timeout, this, &DashboardController::slotBroadcastLatestData);
-    broadcastTimer_->start();
+    // Ends the wait of a sample that came too soon after the last message; a
+    // coarse timer could end it early.
+    broadcastTimer_->setSingleShot(true);
+    broadcastTimer_->setTimerType(Qt::PreciseTimer);
+    connect(broadcastTimer_, &QTimer::timeout, this, &DashboardController::scheduleBroadcast);
 
     connect(pipe_, &QLocalSocket::readyRead, this, &DashboardController::slotOnTelemetryReadyRead);
     connect(pipe_, &QLocalSocket::disconnected, this, &DashboardController::onPipeDisconnected);
@@ -160,8 +163,24 @@ bool DashboardController::isPipeConnected() const
 
 void DashboardController::slotOnTelemetryReadyRead()
 {
-    if (reader_.append(pipe_->readAll()) > 0)
+    if (reader_.append(pipe_->readAll()) > 0) {
         hasNewData_ = true;
+        scheduleBroadcast();
+    }
+}
+
+void DashboardController::scheduleBroadcast()
+{
+    if (!hasNewData_ || broadcastTimer_->isActive())
+        return; // the waiting sample is replaced, its turn kept
+    constexpr qint64 kIntervalNs = qint64(kBroadcastIntervalMs) * 1000000;
+    const qint64 waitedNs = sinceBroadcast_.isValid() ? sinceBroadcast_.nsecsElapsed() : kIntervalNs;
+    if (waitedNs >= kIntervalNs) {
+        slotBroadcastLatestData();
+        return;
+    }
+    // Rounded up: the message never goes out before its interval has passed.
+    broadcastTimer_->start(int((kIntervalNs - waitedNs + 999999) / 1000000));
 }
 
 void DashboardController::slotReconnectTelemetryPipe()
@@ -180,7 +199,7 @@ void DashboardController::slotReconnectTelemetryPipe()
     // would never see a sample. Said once per outage, not every few seconds
     // while it lasts.
     if (!connectFailureLogged_)
-        qWarning().noquote() << "遥测管道连接失败，准备重连:" << error;
+        pipeWarnings_.warn(kFlightDataPipe, QStringLiteral("遥测管道连接失败，准备重连: ") + error);
     connectFailureLogged_ = true;
     reconnectTimer_->start();
 }
@@ -196,11 +215,12 @@ void DashboardController::slotBroadcastLatestData()
     if (wsServer_->clientCount() == 0)
         return;
     wsServer_->broadcastText(buildTelemetryJson(dashboardIndex_, reader_.record()));
+    sinceBroadcast_.start();
 }
 
 void DashboardController::onPipeDisconnected()
 {
-    qWarning() << "遥测管道断开，准备重连";
+    pipeWarnings_.warn(kFlightDataPipe, QStringLiteral("遥测管道断开，准备重连"));
     reader_.clear();
     reconnectTimer_->start();
 }

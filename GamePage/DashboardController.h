@@ -1,7 +1,9 @@
 #pragma once
 
 #include "GamePage/TelemetryFrameReader.h"
+#include "platform/LogThrottle.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -29,10 +31,12 @@ struct DashboardEndpoints
 } // namespace kelto::dashboard
 
 // The phone dashboard's engine: reads the telemetry process's flight-data
-// pipe, keeps the newest sample and about 30 times a second sends the values
-// of the selected dashboard to every connected page; owns the page and
-// WebSocket servers. A lost pipe, and a first connection that fails, are
-// tried again after kReconnectIntervalMs.
+// pipe and sends the values of the selected dashboard to every connected page
+// as each sample arrives, at most one message per kBroadcastIntervalMs: a
+// sample that arrives sooner waits for the end of that interval, and only the
+// newest one then goes out. Owns the page and WebSocket servers. A lost pipe,
+// and a first connection that fails, are tried again after
+// kReconnectIntervalMs.
 class DashboardController : public QObject
 {
     Q_OBJECT
@@ -62,6 +66,7 @@ public slots:
 
 private:
     void onPipeDisconnected();
+    void scheduleBroadcast();
 
     LocalHttpServer *httpServer_ = nullptr;
     LocalWebSocketServer *wsServer_ = nullptr;
@@ -72,5 +77,9 @@ private:
     QTimer *reconnectTimer_ = nullptr;
     QTimer *broadcastTimer_ = nullptr;
     bool hasNewData_ = false;
+    QElapsedTimer sinceBroadcast_; // invalid until the first message
+    // The pipe's peer can drop and refuse at will: its warnings are counted,
+    // not each written.
+    kelto::platform::LogThrottle pipeWarnings_;
     quint16 httpPort_ = kelto::dashboard::kHttpPort;
 };

@@ -28,6 +28,7 @@ QByteArray replyBytes(const QByteArray &status, const QString &contentType, cons
 
 LocalHttpServer::LocalHttpServer(QObject *parent)
     : QTcpServer(parent)
+    , m_guard(QStringLiteral("HTTP"), kMaxOpenConnections)
 {
 }
 
@@ -54,27 +55,27 @@ void LocalHttpServer::incomingConnection(qintptr socketDescriptor)
 {
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(socketDescriptor)) {
-        qWarning() << "HTTP connection refused:" << socket->errorString();
+        // Only a vanished peer makes this fail, and a peer can do so at will.
+        m_guard.warn(QStringLiteral("socket"),
+                     QStringLiteral("HTTP connection refused: %1").arg(socket->errorString()));
         delete socket;
         return;
     }
-    if (m_open >= kMaxOpenConnections) {
-        qWarning() << "HTTP connection closed: already" << m_open << "open";
+    if (!m_guard.admit(socket)) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    ++m_open;
+    // Bytes after the request line are never read; without a bound Qt would
+    // keep buffering whatever the peer sends until the deadline.
+    socket->setReadBufferSize(kMaxRequestLineBytes);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        --m_open;
-        socket->deleteLater();
-    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     // A peer that opens a connection and says nothing would hold its slot.
     auto *deadline = new QTimer(socket);
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, [socket] {
-        qWarning() << "HTTP connection closed: no request line or reply taken in time";
+    connect(deadline, &QTimer::timeout, socket, [this, socket] {
+        m_guard.warn(socket, QStringLiteral("no request line or reply taken in time"));
         socket->abort();
     });
     deadline->start(m_firstLineTimeoutMs);
@@ -84,11 +85,15 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
+    if (!m_guard.charge(socket)) {
+        socket->abort();
+        return;
+    }
     QByteArray pending = socket->property(kPendingProperty).toByteArray() + socket->readAll();
     const int lineEnd = pending.indexOf('\n');
     if (lineEnd < 0) {
         if (pending.size() > kMaxRequestLineBytes) {
-            qWarning() << "HTTP connection closed: request line too long";
+            m_guard.warn(socket, QStringLiteral("request line too long"));
             socket->abort();
             return;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GamePage/PeerGuard.h"
+
 #include <QString>
 #include <QTcpServer>
 
@@ -8,12 +10,13 @@ class QTcpSocket;
 // The phone dashboard's page server: every request, whatever its path, gets
 // the one file of the web root, then the connection is closed. It reads only
 // the request line; a connection that sends none within the first-line time
-// is closed, and connections beyond the cap are closed at once.
+// is closed, and connections beyond the per-address limit or the overall cap
+// are closed at once (see PeerGuard).
 class LocalHttpServer : public QTcpServer
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxOpenConnections = 16;
+    static constexpr int kMaxOpenConnections = 64;
     static constexpr int kFirstLineTimeoutMs = 5000;
     static constexpr int kReplyTimeoutMs = 30000;
     // A request line longer than this is no request for the page.
@@ -24,7 +27,8 @@ public:
     void setWebRoot(const QString &path);
     QString webRoot() const { return webRoot_; }
 
-    int openConnections() const { return m_open; }
+    int openConnections() { return m_guard.openConnections(); }
+    kelto::dashboard::PeerGuard &guard() { return m_guard; }
     void setFirstLineTimeout(int ms) { m_firstLineTimeoutMs = ms; }
 
     // The content type for a served file's name.
@@ -38,6 +42,6 @@ private:
     void reply(QTcpSocket *socket);
 
     QString webRoot_;
-    int m_open = 0;
+    kelto::dashboard::PeerGuard m_guard;
     int m_firstLineTimeoutMs = kFirstLineTimeoutMs;
 };

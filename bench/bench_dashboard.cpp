@@ -1,10 +1,12 @@
 // How late a sample reaches a phone: from its frame written to the
 // flight-data pipe to the dashboard message received by a WebSocket client on
-// loopback, with 1 and with 20 clients connected, as a multiple of the 33 ms
-// broadcast tick; and how busy the hub's thread is while it streams, as a
-// share of one core. Frames are written at 60 Hz from a thread of their own;
-// the clients live in another thread; the dashboard runs in the main thread
-// as it does in the hub.
+// loopback, with 1 and with 20 clients connected, in milliseconds and as a
+// multiple of the 33 ms broadcast interval; and how busy the hub's thread is
+// while it streams, as a share of one core. Frames are written at 60 Hz, and
+// at 24 Hz (a simulator slower than the broadcast rate), from a thread of
+// their own; the clients, each from a loopback address of its own as phones
+// on a network are, live in another thread; the dashboard runs in the main
+// thread as it does in the hub.
 #include "GamePage/DashboardController.h"
 #include "GamePage/LocalWebSocketServer.h"
 #include "bench/BenchTable.h"
@@ -24,7 +26,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
-#include <QWebSocket>
+#include <QTcpSocket>
 
 #include <atomic>
 #include <chrono>
@@ -36,7 +38,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kTickNs = kelto::dashboard::kBroadcastIntervalMs * 1e6;
-constexpr int kWriteIntervalUs = 16667; // a 60 Hz simulator
 
 std::int64_t nowNs()
 {
@@ -58,7 +59,7 @@ struct Writer
     std::atomic<int> written{0};
     std::atomic<bool> stop{false};
 
-    void run(int samples)
+    void run(int samples, int intervalUs)
     {
         writtenAt.assign(std::size_t(samples), 0);
         QLocalServer server;
@@ -80,14 +81,16 @@ struct Writer
             pipe->write(TelemetryProcess::telemetryFrame(data));
             pipe->waitForBytesWritten(1000);
             written = i + 1;
-            next += std::chrono::microseconds(kWriteIntervalUs);
+            next += std::chrono::microseconds(intervalUs);
             std::this_thread::sleep_until(next);
         }
         pipe->waitForBytesWritten(1000);
     }
 };
 
-// The phones: each message's arrival against its frame's writing.
+// The phones: each message's arrival against its frame's writing. Each is a
+// minimal WebSocket client over a socket bound to its own loopback address
+// (the server lets one address hold only a few connections).
 class Clients : public QObject
 {
 public:
@@ -98,16 +101,28 @@ public:
     void open()
     {
         for (int i = 0; i < m_count; ++i) {
-            auto socket = std::make_unique<QWebSocket>();
-            connect(socket.get(), &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-                const std::int64_t at = nowNs();
-                const int id = int(QJsonDocument::fromJson(text.toUtf8()).object()["indicatedAltitude"].toDouble());
-                if (id >= 0 && id < int(m_writer.writtenAt.size())) {
-                    QMutexLocker lock(&m_mutex);
-                    m_latencies.push_back(at - m_writer.writtenAt[std::size_t(id)]);
-                }
+            auto socket = std::make_unique<QTcpSocket>();
+            QTcpSocket *raw = socket.get();
+            auto buffer = std::make_shared<QByteArray>();
+            auto upgraded = std::make_shared<bool>(false);
+            connect(raw, &QTcpSocket::connected, this, [raw] {
+                raw->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
             });
-            socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port)));
+            connect(raw, &QTcpSocket::readyRead, this, [this, raw, buffer, upgraded] {
+                const std::int64_t at = nowNs();
+                *buffer += raw->readAll();
+                if (!*upgraded) {
+                    const int end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    buffer->remove(0, end + 4);
+                    *upgraded = true;
+                }
+                readFrames(*buffer, at);
+            });
+            raw->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + i)));
+            raw->connectToHost(QHostAddress::LocalHost, m_port);
             m_sockets.push_back(std::move(socket));
         }
     }
@@ -119,10 +134,41 @@ public:
     }
 
 private:
+    // Server frames are unmasked; text frames carry the messages.
+    void readFrames(QByteArray &buffer, std::int64_t at)
+    {
+        while (buffer.size() >= 2) {
+            const auto *b = reinterpret_cast<const unsigned char *>(buffer.constData());
+            qint64 length = b[1] & 0x7f;
+            int header = 2;
+            if (length == 126) {
+                if (buffer.size() < 4)
+                    return;
+                length = (b[2] << 8) | b[3];
+                header = 4;
+            } else if (length == 127) {
+                return; // no message is that long
+            }
+            if (buffer.size() < header + length)
+                return;
+            if ((b[0] & 0x0f) == 0x1)
+                record(buffer.mid(header, int(length)), at);
+            buffer.remove(0, header + int(length));
+        }
+    }
+    void record(const QByteArray &text, std::int64_t at)
+    {
+        const int id = int(QJsonDocument::fromJson(text).object()["indicatedAltitude"].toDouble());
+        if (id >= 0 && id < int(m_writer.writtenAt.size())) {
+            QMutexLocker lock(&m_mutex);
+            m_latencies.push_back(at - m_writer.writtenAt[std::size_t(id)]);
+        }
+    }
+
     const Writer &m_writer;
     quint16 m_port;
     int m_count;
-    std::vector<std::unique_ptr<QWebSocket>> m_sockets;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
     QMutex m_mutex;
     std::vector<std::int64_t> m_latencies;
 };
@@ -151,12 +197,12 @@ struct Result
     bool ok = false;
 };
 
-Result run(int clientCount, int samples)
+Result run(int clientCount, int samples, int intervalUs)
 {
     Result result;
     Writer writer;
     writer.written = -1; // held until the clients are in
-    std::unique_ptr<QThread> writerThread(QThread::create([&] { writer.run(samples); }));
+    std::unique_ptr<QThread> writerThread(QThread::create([&] { writer.run(samples, intervalUs); }));
     writerThread->start();
     runUntil([&] { return writer.listening.load(); }, 10000);
 
@@ -172,7 +218,7 @@ Result run(int clientCount, int samples)
     const std::int64_t cpuStart = threadCpuNs();
     const std::int64_t wallStart = nowNs();
     writer.written = 0;
-    runUntil([&] { return writer.written == samples; }, 60000 + qint64(samples) * 40);
+    runUntil([&] { return writer.written == samples; }, 60000 + qint64(samples) * intervalUs / 500);
     // The last samples' messages.
     runUntil([] { return false; }, 200);
     result.cpuShare = double(threadCpuNs() - cpuStart) / double(nowNs() - wallStart);
@@ -201,25 +247,33 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription("Latency from the flight-data pipe to a phone's WebSocket.");
     parser.addHelpOption();
-    const QCommandLineOption samplesOption("samples", "Frames to write at 60 Hz per run (default 600).", "n", "600");
+    const QCommandLineOption samplesOption("samples", "Frames to write per run (default 600).", "n", "600");
     parser.addOption(samplesOption);
     parser.process(app);
     const int samples = qMax(10, parser.value(samplesOption).toInt());
 
     QTextStream out(stdout);
-    out << QString("%1 %2 %3 %4 %5 %6\n")
-               .arg("measure", -40).arg("messages", 9).arg("p50 / tick", 11).arg("p99 / tick", 11)
-               .arg("p99 goal", 9).arg("hub CPU / core", 15);
+    out << QString("%1 %2 %3 %4 %5 %6 %7 %8\n")
+               .arg("measure", -44).arg("messages", 9).arg("p50 ms", 8).arg("p99 ms", 8)
+               .arg("p50 / tick", 11).arg("p99 / tick", 11).arg("p99 goal", 9).arg("hub CPU / core", 15);
+    struct Case
+    {
+        int clients;
+        int hz;
+    };
     int status = 0;
-    for (int clientCount : {1, 20}) {
-        const Result result = run(clientCount, samples);
+    for (const Case c : {Case{1, 60}, Case{20, 60}, Case{1, 24}}) {
+        const Result result = run(c.clients, samples, 1000000 / c.hz);
         if (!result.ok || result.latencies.empty())
             status = 1;
         const double p50 = kelto::bench::percentile(result.latencies, 50) / kTickNs;
         const double p99 = kelto::bench::percentile(result.latencies, 99) / kTickNs;
-        out << QString("%1 %2 %3 %4 %5 %6\n")
-                   .arg(QString("pipe frame -> WebSocket, %1 client%2").arg(clientCount).arg(clientCount > 1 ? "s" : ""), -40)
+        out << QString("%1 %2 %3 %4 %5 %6 %7 %8\n")
+                   .arg(QString("pipe frame -> WebSocket, %1 Hz, %2 client%3")
+                            .arg(c.hz).arg(c.clients).arg(c.clients > 1 ? "s" : ""), -44)
                    .arg(result.latencies.size(), 9)
+                   .arg(p50 * kTickNs / 1e6, 8, 'f', 2)
+                   .arg(p99 * kTickNs / 1e6, 8, 'f', 2)
                    .arg(p50, 11, 'f', 3)
                    .arg(p99, 11, 'f', 3)
                    .arg("<= 1.1", 9)

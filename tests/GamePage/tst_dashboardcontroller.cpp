@@ -12,6 +12,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(kelto::dashboard::InterfaceAddress)
 
 using namespace kelto::dashboard;
@@ -26,6 +28,23 @@ QByteArray withLength(QByteArray frame, qint32 length)
     qToLittleEndian(length, frame.data() + 4);
     return frame;
 }
+
+// A controller fed by a stand-in pipe, with one page's socket connected.
+struct Streaming
+{
+    kelto::test::FakeFlightDataPipe pipe;
+    std::unique_ptr<DashboardController> controller;
+    kelto::test::DashboardClient client;
+
+    bool start()
+    {
+        if (!pipe.listen())
+            return false;
+        controller = std::make_unique<DashboardController>(kLoopback, nullptr);
+        return pipe.waitForClient() && client.open(controller->wsServer()->serverPort())
+               && QTest::qWaitFor([&] { return controller->wsServer()->clientCount() == 1; }, 10000);
+    }
+};
 
 InterfaceAddress at(const char *ip, const char *name = "eth0", bool up = true, bool loopback = false,
                     bool virtualInterface = false)
@@ -207,20 +226,17 @@ private slots:
 
     void inactiveCameraSendsNothing()
     {
-        kelto::test::FakeFlightDataPipe pipe;
-        QVERIFY(pipe.listen());
-        DashboardController controller(kLoopback, nullptr);
-        QVERIFY(pipe.waitForClient());
-        kelto::test::DashboardClient client;
-        QVERIFY(client.open(controller.wsServer()->serverPort()));
-        QTRY_COMPARE(controller.wsServer()->clientCount(), 1);
+        Streaming streaming;
+        QVERIFY(streaming.start());
+        kelto::test::FakeFlightDataPipe &pipe = streaming.pipe;
+        DashboardController &controller = *streaming.controller;
+        kelto::test::DashboardClient &client = streaming.client;
 
         pipe.write(frameOf(dashboardSample([](MSFSTelemetryData &d) {
             d.cameraState = 12;
             d.indicatedAirspeed = 1;
         })));
-        QTRY_VERIFY(controller.hasNewData());
-        controller.slotBroadcastLatestData();
+        QTRY_COMPARE(controller.record()[6], 1.0);
         QVERIFY(!controller.hasNewData());
         // The dropped sample is not sent later either: the next message is the
         // next active sample.
@@ -230,6 +246,38 @@ private slots:
         })));
         QTRY_COMPARE(client.messages.size(), 1);
         QCOMPARE(client.lastMessage()["indicatedAirspeed"].toDouble(), 2.0);
+    }
+
+    // A sample goes out as it is read, not at the next tick of a clock of
+    // its own; one that comes within the interval after a message waits for
+    // its end, replaced by any newer one, and is then sent once.
+    void samplesGoOutAsTheyArriveAtMostOnePerInterval()
+    {
+        Streaming streaming;
+        QVERIFY(streaming.start());
+        kelto::test::FakeFlightDataPipe &pipe = streaming.pipe;
+        DashboardController &controller = *streaming.controller;
+        kelto::test::DashboardClient &client = streaming.client;
+
+        pipe.write(frameOf(dashboardSample([](MSFSTelemetryData &d) { d.indicatedAirspeed = 1; })));
+        QTRY_COMPARE(controller.record()[6], 1.0);
+        QVERIFY(!controller.hasNewData()); // sent while it was read
+        QTRY_COMPARE(client.messages.size(), 1);
+
+        // A burst at 1 kHz: never more than one message per interval, the
+        // last sample always sent, and none twice.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        for (int i = 2; i <= 200; ++i) {
+            pipe.write(frameOf(dashboardSample([i](MSFSTelemetryData &d) { d.indicatedAirspeed = i; })));
+            QTest::qWait(1);
+        }
+        QTRY_COMPARE(client.lastMessage()["indicatedAirspeed"].toDouble(), 200.0);
+        const qint64 spanMs = elapsed.elapsed();
+        const int burstMessages = client.messages.size() - 1;
+        QVERIFY2(burstMessages <= spanMs / kBroadcastIntervalMs + 1,
+                 qPrintable(QString("%1 messages in %2 ms").arg(burstMessages).arg(spanMs)));
+        QCOMPARE(client.messages.removeDuplicates(), 0);
     }
 
     void pipeIsFoundWhenTheTelemetryProcessStartsLate()

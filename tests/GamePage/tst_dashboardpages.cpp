@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
@@ -67,6 +68,21 @@ MSFSTelemetryData flight()
 QJsonObject readouts(HeadlessChromium &browser)
 {
     return browser.evaluate(kReadouts).toObject();
+}
+
+// The readouts that overlap a round dial (where needles and numerals are):
+// none should.
+QJsonArray readoutsOnDials(HeadlessChromium &browser)
+{
+    return browser
+        .evaluate(QStringLiteral(
+            "(() => { const dials = [...document.querySelectorAll('circle')]"
+            ".filter(c => c.r.baseVal.value >= 80).map(c => c.getBoundingClientRect());"
+            "return [...document.querySelectorAll('[data-readout]')].filter(e => {"
+            " const r = e.getBoundingClientRect();"
+            " return dials.some(d => r.left < d.right && r.right > d.left && r.top < d.bottom && r.bottom > d.top);"
+            "}).map(e => e.id); })()"))
+        .toArray();
 }
 
 bool fitsWidth(HeadlessChromium &browser)
@@ -151,8 +167,10 @@ private slots:
         pipe.write(kelto::test::frameOf(flight()));
         QTRY_COMPARE_WITH_TIMEOUT(readouts(browser), expected, 10000);
         QVERIFY(fitsWidth(browser));
+        QCOMPARE(readoutsOnDials(browser), QJsonArray());
         QVERIFY(browser.setViewport(QSize(740, 360)));
         QVERIFY(fitsWidth(browser));
+        QCOMPARE(readoutsOnDials(browser), QJsonArray());
     }
 
     void pagesIgnoreOtherMessagesAndTakeWhatIsPresent()
@@ -175,6 +193,43 @@ private slots:
                           R"("gpsGroundTrueTrack":10,"magvar":15})");
         QTRY_COMPARE_WITH_TIMEOUT(readouts(browser)["hdg"].toString(), QString("180"), 10000);
         QCOMPARE(readouts(browser)["trk"].toString(), QString("355"));
+    }
+
+    // The hub's socket goes away (its servers stop) and comes back: the page
+    // says it is reconnecting, keeps the old values marked stale, and takes
+    // the new ones without a reload.
+    void pageReconnectsByItself()
+    {
+        kelto::test::FakeFlightDataPipe pipe;
+        QVERIFY(pipe.listen());
+        QVERIFY2(startController(), kPortsTaken);
+        QVERIFY(pipe.waitForClient());
+        HeadlessChromium browser;
+        QVERIFY(openPage(browser));
+        QVERIFY(browser.evaluate("window.sameLoad = true").toBool());
+        const auto stale = [&] { return browser.evaluate("document.body.classList.contains('stale')").toBool(); };
+        const auto status = [&] { return browser.evaluate("document.getElementById('link').textContent").toString(); };
+        const auto feed = [&](double airspeed) {
+            pipe.write(kelto::test::frameOf(kelto::test::dashboardSample(
+                [airspeed](MSFSTelemetryData &d) { d.indicatedAirspeed = airspeed; })));
+        };
+        feed(100);
+        QTRY_COMPARE_WITH_TIMEOUT(readouts(browser)["ias"].toString(), QString("100"), 10000);
+        QVERIFY(!stale());
+
+        m_controller.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("重新连接中…"), 10000);
+        QVERIFY(stale());
+        QCOMPARE(readouts(browser)["ias"].toString(), QString("100"));
+
+        QVERIFY2(startController(), kPortsTaken);
+        QVERIFY(pipe.waitForClient());
+        QTRY_COMPARE_WITH_TIMEOUT(m_controller->wsServer()->clientCount(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QString("已连接"), 10000);
+        feed(140);
+        QTRY_COMPARE_WITH_TIMEOUT(readouts(browser)["ias"].toString(), QString("140"), 10000);
+        QVERIFY(!stale());
+        QVERIFY(browser.evaluate("window.sameLoad === true").toBool());
     }
 
     void pageFedFromTheStandInSimulatorThroughTheTelemetryProcess()

@@ -3,6 +3,7 @@
 #include "GamePage/DashboardController.h"
 #include "GamePage/LocalHttpServer.h"
 #include "GamePage/LocalWebSocketServer.h"
+#include "GamePage/PeerGuard.h"
 #include "tests/GamePage/DashboardTestKit.h"
 
 #include <QFile>
@@ -10,8 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+using kelto::dashboard::PeerGuard;
 
 namespace {
 // Sends the bytes and collects everything until the server closes.
@@ -45,6 +49,90 @@ QByteArray resource(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Another host of the network: a second loopback address.
+const QHostAddress kNeighbour(QStringLiteral("127.0.0.2"));
+
+std::unique_ptr<QTcpSocket> neighbourSocket(quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(kNeighbour);
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    return socket;
+}
+
+// Waits until no socket is still connecting. The servers run in this thread:
+// a blocking wait per socket would leave them unaccepted.
+bool settled(const std::vector<std::unique_ptr<QTcpSocket>> &sockets)
+{
+    return QTest::qWaitFor([&] {
+        return std::all_of(sockets.begin(), sockets.end(), [](const auto &socket) {
+            return socket->state() == QAbstractSocket::ConnectedState
+                   || socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    }, 20000);
+}
+
+// Opens as many connections as asked from the neighbour, a few at a time as
+// the listen backlog allows.
+std::vector<std::unique_ptr<QTcpSocket>> neighbourHolds(quint16 port, int count)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        sockets.push_back(neighbourSocket(port));
+        if (i % 16 == 15)
+            settled(sockets);
+    }
+    settled(sockets);
+    return sockets;
+}
+
+// A WebSocket client by hand: no pongs, no reading, whatever frames we like.
+bool upgrade(QTcpSocket &socket)
+{
+    socket.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QByteArray reply;
+    const bool done = QTest::qWaitFor([&] {
+        reply += socket.readAll();
+        return reply.contains("\r\n\r\n") || socket.state() != QAbstractSocket::ConnectedState;
+    }, 5000);
+    return done && reply.startsWith("HTTP/1.1 101");
+}
+
+// Masked client pings of 125 bytes each, about `bytes` in all.
+QByteArray pingFrames(int bytes)
+{
+    QByteArray frame;
+    frame += char(0x89);        // FIN + ping
+    frame += char(0x80 | 125);  // masked, 125 bytes
+    frame += QByteArray(4, '\0'); // a zero mask leaves the payload as it is
+    frame += QByteArray(125, 'p');
+    QByteArray out;
+    while (out.size() < bytes)
+        out += frame;
+    return out;
+}
+
+// Collects the warnings written while it lives.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                s_lines << text;
+        });
+    }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
 } // namespace
 
 class TestDashboardServers : public QObject
@@ -170,10 +258,14 @@ private slots:
         const quint16 port = serve(DashboardController::webRootForIndex(0));
         std::vector<std::unique_ptr<QTcpSocket>> idle;
         for (int i = 0; i < LocalHttpServer::kMaxOpenConnections; ++i) {
+            // From many addresses, so that the overall cap is what they meet.
             idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i / PeerGuard::kMaxPerAddress)));
             idle.back()->connectToHost(QHostAddress::LocalHost, port);
-            QVERIFY(idle.back()->waitForConnected(5000));
+            if (i % 16 == 15)
+                QVERIFY(settled(idle));
         }
+        QVERIFY(settled(idle));
         QTRY_COMPARE(m_http->openConnections(), LocalHttpServer::kMaxOpenConnections);
         bool closed = false;
         QCOMPARE(exchange(port, {"GET / HTTP/1.1\r\n\r\n"}, &closed), QByteArray());
@@ -182,6 +274,29 @@ private slots:
         idle.front()->abort();
         QTRY_COMPARE(m_http->openConnections(), LocalHttpServer::kMaxOpenConnections - 1);
         QVERIFY(exchange(port, {"GET / HTTP/1.1\r\n\r\n"}).startsWith("HTTP/1.1 200 OK"));
+    }
+
+    // A neighbour that opens all the connections it can holds a few; a phone
+    // still gets the page, and the refusals cost one line with a count.
+    void aNeighbourCannotLockPhonesOutOfThePage()
+    {
+        const quint16 port = serve(DashboardController::webRootForIndex(0));
+        WarningLog log;
+        const auto held = neighbourHolds(port, 3 * LocalHttpServer::kMaxOpenConnections);
+        QTRY_COMPARE(m_http->openConnections(), PeerGuard::kMaxPerAddress);
+        QVERIFY(exchange(port, {"GET / HTTP/1.1\r\n\r\n"}).startsWith("HTTP/1.1 200 OK"));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().startsWith("HTTP connection refused from 127.0.0.2"), qPrintable(log.lines().first()));
+
+        m_http->guard().throttle().setWindow(0);
+        m_http->guard().throttle().flushExpired();
+        QCOMPARE(log.lines().size(), 2);
+        const int refused = 3 * LocalHttpServer::kMaxOpenConnections - PeerGuard::kMaxPerAddress;
+        // The held connections may time out meanwhile: they count too.
+        const QRegularExpressionMatch count =
+            QRegularExpression(", (\\d+) more refused from 127\\.0\\.0\\.2$").match(log.lines().last());
+        QVERIFY2(count.hasMatch(), qPrintable(log.lines().last()));
+        QVERIFY(count.captured(1).toInt() >= refused - 1);
     }
 
     void broadcastReachesEveryConnectedClient()
@@ -246,22 +361,111 @@ private slots:
         LocalWebSocketServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         std::vector<std::unique_ptr<kelto::test::DashboardClient>> clients;
-        for (int i = 0; i < LocalWebSocketServer::kMaxClients; ++i) {
+        for (int i = 0; i < PeerGuard::kMaxPerAddress; ++i) {
             clients.push_back(std::make_unique<kelto::test::DashboardClient>());
             QVERIFY(clients.back()->open(server.serverPort()));
         }
-        QTRY_COMPARE(server.clientCount(), LocalWebSocketServer::kMaxClients);
+        QTRY_COMPARE(server.clientCount(), PeerGuard::kMaxPerAddress);
         kelto::test::DashboardClient extra;
-        extra.open(server.serverPort());
+        extra.open(server.serverPort(), 3000);
         QTRY_COMPARE(extra.socket.state(), QAbstractSocket::UnconnectedState);
-        QCOMPARE(server.clientCount(), LocalWebSocketServer::kMaxClients);
+        QCOMPARE(server.clientCount(), PeerGuard::kMaxPerAddress);
 
         // Small messages are ignored; a big one ends the sender's connection.
         clients[0]->socket.sendTextMessage("hello");
         clients[1]->socket.sendTextMessage(QString(LocalWebSocketServer::kMaxIncomingBytes * 4, 'x'));
         QTRY_COMPARE(clients[1]->socket.state(), QAbstractSocket::UnconnectedState);
-        QTRY_COMPARE(server.clientCount(), LocalWebSocketServer::kMaxClients - 1);
+        QTRY_COMPARE(server.clientCount(), PeerGuard::kMaxPerAddress - 1);
         QCOMPARE(clients[0]->socket.state(), QAbstractSocket::ConnectedState);
+    }
+
+    void aNeighbourCannotLockPhonesOutOfTheStream()
+    {
+        LocalWebSocketServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        WarningLog log;
+        auto held = neighbourHolds(server.serverPort(), LocalWebSocketServer::kMaxClients + 8);
+        for (auto &socket : held) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                upgrade(*socket);
+        }
+        QTRY_COMPARE(server.clientCount(), PeerGuard::kMaxPerAddress);
+        kelto::test::DashboardClient phone;
+        QVERIFY(phone.open(server.serverPort()));
+        QTRY_COMPARE(server.clientCount(), PeerGuard::kMaxPerAddress + 1);
+        server.broadcastText("frame");
+        QTRY_COMPARE(phone.messages, QStringList{"frame"});
+        QCOMPARE(log.lines().size(), 1);
+    }
+
+    void aPingFloodEndsTheFloodersConnectionOnly()
+    {
+        LocalWebSocketServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        kelto::test::DashboardClient phone;
+        QVERIFY(phone.open(server.serverPort()));
+        auto flooder = neighbourSocket(server.serverPort());
+        QVERIFY(flooder->waitForConnected(5000));
+        QVERIFY(upgrade(*flooder));
+        QTRY_COMPARE(server.clientCount(), 2);
+        const QByteArray pings = pingFrames(64 * 1024);
+        QVERIFY(QTest::qWaitFor([&] {
+            if (flooder->bytesToWrite() < pings.size())
+                flooder->write(pings);
+            flooder->readAll();
+            return flooder->state() == QAbstractSocket::UnconnectedState;
+        }, 20000));
+        QTRY_COMPARE(server.clientCount(), 1);
+        server.broadcastText("still here");
+        QTRY_COMPARE(phone.messages, QStringList{"still here"});
+    }
+
+    void silentClientsAreDropped()
+    {
+        LocalWebSocketServer server;
+        server.setKeepAlive(50, 300);
+        server.setHandshakeTimeout(300);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        kelto::test::DashboardClient phone; // answers pings, as a browser does
+        QVERIFY(phone.open(server.serverPort()));
+        auto dead = neighbourSocket(server.serverPort());
+        QVERIFY(dead->waitForConnected(5000));
+        QVERIFY(upgrade(*dead));
+        QTRY_COMPARE(server.clientCount(), 2);
+        auto mute = neighbourSocket(server.serverPort()); // never even says hello
+        QVERIFY(mute->waitForConnected(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(dead->state(), QAbstractSocket::UnconnectedState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(mute->state(), QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(server.clientCount(), 1);
+        // Nothing of theirs is left.
+        QTRY_COMPARE(server.guard().openConnections(), 1);
+        QCOMPARE(server.findChildren<QTcpSocket *>().size(), 1);
+        QCOMPARE(phone.socket.state(), QAbstractSocket::ConnectedState);
+    }
+
+    void destroyingTheServerClosesItsClients()
+    {
+        auto server = std::make_unique<LocalWebSocketServer>();
+        QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+        std::vector<std::unique_ptr<kelto::test::DashboardClient>> clients;
+        for (int i = 0; i < 3; ++i) {
+            clients.push_back(std::make_unique<kelto::test::DashboardClient>());
+            QVERIFY(clients.back()->open(server->serverPort()));
+        }
+        QTRY_COMPARE(server->clientCount(), 3);
+        // One that left is gone with all it held.
+        clients.back()->socket.close();
+        QTRY_COMPARE(server->clientCount(), 2);
+        QTRY_COMPARE(server->findChildren<QTcpSocket *>().size(), 2);
+
+        QList<QPointer<QWebSocket>> serverSide;
+        for (QWebSocket *client : server->clients())
+            serverSide << client;
+        server.reset();
+        for (auto &client : clients)
+            QTRY_COMPARE(client->socket.state(), QAbstractSocket::UnconnectedState);
+        for (const QPointer<QWebSocket> &client : serverSide)
+            QVERIFY(client.isNull());
     }
 
     void takenPortsLeaveTheControllerRunning()

@@ -9,6 +9,7 @@
 #include "GamePage/CScanConfigPopupWindow.h"
 #include "GamePage/DashboardChoice.h"
 #include "GamePage/DashboardController.h"
+#include "GamePage/LocalHttpServer.h"
 #include "GamePage/LocalWebSocketServer.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
@@ -70,14 +71,24 @@ DashboardRecord sampleRecord()
     return record;
 }
 
-// The controller the gallery's game page already runs, or one of our own.
+// The pages reach their WebSocket on the fixed port, so they can only be fed
+// by the controller that holds both fixed ports: the game page's, when that
+// section was built first, or one of our own. Panels that came later (this
+// page's own included) could not listen and cannot feed a page.
 DashboardController *controller(QObject *owner)
 {
+    const auto holdsThePorts = [](DashboardController *dashboard) {
+        return dashboard && dashboard->httpServer()->isListening()
+               && dashboard->httpServer()->serverPort() == kHttpPort
+               && dashboard->wsServer()->serverPort() == kWebSocketPort;
+    };
     for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *panel = qobject_cast<CPhoneDashboard *>(widget))
+        auto *panel = qobject_cast<CPhoneDashboard *>(widget);
+        if (panel && holdsThePorts(panel->controller()))
             return panel->controller();
     }
-    return new DashboardController(DashboardEndpoints{QHostAddress::LocalHost, kHttpPort, kWebSocketPort}, owner);
+    auto *own = new DashboardController(DashboardEndpoints{QHostAddress::LocalHost, kHttpPort, kWebSocketPort}, owner);
+    return holdsThePorts(own) ? own : nullptr;
 }
 
 QWidget *phonePage(DashboardController *dashboard, int index, QString *problem)
@@ -94,9 +105,15 @@ QWidget *phonePage(DashboardController *dashboard, int index, QString *problem)
     while (!browser.evaluate(connected).toBool() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     dashboard->wsServer()->broadcastText(DashboardController::buildTelemetryJson(index, sampleRecord()));
-    while (browser.evaluate(QStringLiteral("document.getElementById('ias').textContent")).toString() == "--"
-           && !deadline.hasExpired())
+    const auto fed = [&] {
+        return browser.evaluate(QStringLiteral("document.getElementById('ias').textContent")).toString() != "--";
+    };
+    while (!fed() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!fed()) {
+        *problem = QStringLiteral("the page got no values");
+        return nullptr;
+    }
     const QImage shot = browser.screenshot();
     if (shot.isNull()) {
         *problem = QStringLiteral("no screenshot");
@@ -127,6 +144,11 @@ QWidget *buildPhoneDashboard(QWidget *parent)
         return canvas;
     }
     DashboardController *dashboard = controller(canvas);
+    if (!dashboard) {
+        canvas->add(new QLabel(QStringLiteral("ports %1/%2 are held by another program").arg(kHttpPort).arg(kWebSocketPort)),
+                    "pages");
+        return canvas;
+    }
     const char *names[kDashboardCount] = {"phone_dashboard_index1.html", "phone_dashboard_index2.html",
                                           "phone_dashboard_index3.html"};
     for (int i = 0; i < kDashboardCount; ++i) {
