@@ -74,7 +74,7 @@ void TestOrvanSdk::joystickReport()
     set.sdk.initialize();
     QTRY_COMPARE(set.sdk.stickConnectType(), int(orvan::StickNormal));
     QCOMPARE(set.sdk.setJoystickMotorInfo({200}), sdk::Ok);
-    QCOMPARE(set.written(set.stick, kStick.primary), QStringList{kJoystick200});
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), QStringList{kJoystick200});
     QVERIFY(set.bus.writes(set.stick, kStick.secondary).empty());
 }
 
@@ -114,7 +114,7 @@ void TestOrvanSdk::statusReply()
     QVERIFY(set.reply(reply.constData(), std::size_t(length)));
     QCOMPARE(set.sdk.stickConnectType(), stickType);
     QCOMPARE(int(set.sdk.setThrottleMotorInfo({0x80})), throttleResult);
-    QCOMPARE(set.written(set.stick, kStick.primary), onStick);
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), onStick);
 }
 
 void TestOrvanSdk::linkedThrottleIsReadThroughTheStick()
@@ -149,8 +149,8 @@ void TestOrvanSdk::detachedThrottleLeavesTheStick()
     QVERIFY(set.reply("24 FF FA 00 00 00 00 00"));
     QCOMPARE(set.sdk.stickConnectType(), int(orvan::StickNormal));
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
+    QTRY_COMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
     QVERIFY(set.bus.writes(set.stick, kStick.primary).empty());
-    QCOMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
 }
 
 void TestOrvanSdk::unplugLinkedStick()
@@ -160,7 +160,7 @@ void TestOrvanSdk::unplugLinkedStick()
     QVERIFY(set.linkThrottle());
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
 
     set.bus.unplug(set.stick);
     QTRY_COMPARE(set.sdk.stickConnectType(), int(orvan::StickDisconnected));
@@ -169,7 +169,7 @@ void TestOrvanSdk::unplugLinkedStick()
     // (after a new search if the stick's throttle interface failed first).
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
+    QTRY_COMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
 }
 
 void TestOrvanSdk::throttleOnItsOwnCable()
@@ -181,7 +181,7 @@ void TestOrvanSdk::throttleOnItsOwnCable()
     QCOMPARE(set.sdk.stickConnectType(), int(orvan::StickDisconnected));
     QCOMPARE(set.sdk.setJoystickMotorInfo({1}), sdk::DeviceNotConnected);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
+    QTRY_COMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
 
     set.bus.unplug(throttle);
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Disconnected);
@@ -189,7 +189,7 @@ void TestOrvanSdk::throttleOnItsOwnCable()
     const int again = set.bus.plug(kThrottle);
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(again, kThrottle.primary), QStringList{kOwnThrottle80});
+    QTRY_COMPARE(set.written(again, kThrottle.primary), QStringList{kOwnThrottle80});
 }
 
 void TestOrvanSdk::deviceTables_data()
