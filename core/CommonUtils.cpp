@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/NativeSettings.h"
 #include "platform/ProcessControl.h"
+#include "platform/RegularFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -58,17 +59,9 @@ QString generateClientUUID()
 
 QByteArray readFileBytes(const QString &path, qint64 maxBytes)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || (maxBytes >= 0 && info.size() > maxBytes))
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    if (maxBytes < 0)
-        return file.readAll();
-    // A file that grew since it was looked at is still read no further.
-    const QByteArray bytes = file.read(maxBytes + 1);
-    return bytes.size() > maxBytes ? QByteArray() : bytes;
+    QByteArray bytes;
+    kelto::platform::readRegularFile(path, maxBytes, &bytes);
+    return bytes;
 }
 
 bool writeFileBytes(const QByteArray &content, const QString &path)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 
 #include <unistd.h>
@@ -11,34 +12,67 @@
 namespace kelto::platform::hid {
 namespace {
 
+// hidapi (hidraw) is not thread-safe, and every SDK calls it from threads of
+// its own. hid_init, which hid_enumerate and hid_open_path run too, frees and
+// replaces one process-wide error string, so those calls, and the ones that
+// start, end or free the library's state, never run at the same time.
+std::mutex g_libraryMutex;
+
 class HidapiDevice : public Device
 {
 public:
     explicit HidapiDevice(hid_device *device) : m_device(device) {}
-    ~HidapiDevice() override { hid_close(m_device); }
+    ~HidapiDevice() override
+    {
+        std::lock_guard<std::timed_mutex> handleLock(m_handleMutex);
+        std::lock_guard<std::mutex> libraryLock(g_libraryMutex);
+        hid_close(m_device);
+    }
 
     int write(const unsigned char *data, std::size_t length) override
     {
+        std::lock_guard<std::timed_mutex> lock(m_handleMutex);
         return hid_write(m_device, data, length);
     }
     int read(unsigned char *data, std::size_t length, int timeoutMs) override
     {
+        // A write that the device is slow to take holds the handle; the read
+        // then counts as one that timed out rather than stalling the worker
+        // behind it.
+        std::unique_lock<std::timed_mutex> lock(m_handleMutex, std::defer_lock);
+        if (timeoutMs < 0)
+            lock.lock();
+        else if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
+            return 0;
         return hid_read_timeout(m_device, data, length, timeoutMs);
     }
 
 private:
     hid_device *m_device;
+    // Each call on a handle may free and replace the handle's own error
+    // string (the reader's and the writer's threads share a handle), so no
+    // two calls on one handle overlap.
+    std::timed_mutex m_handleMutex;
 };
 
 class HidapiBackend : public Backend
 {
 public:
-    bool init() override { return hid_init() == 0; }
-    void exit() override { hid_exit(); }
+    bool init() override
+    {
+        std::lock_guard<std::mutex> lock(g_libraryMutex);
+        return hid_init() == 0;
+    }
+    void exit() override
+    {
+        std::lock_guard<std::mutex> lock(g_libraryMutex);
+        hid_exit();
+    }
 
     std::vector<DeviceInfo> enumerate(unsigned short vendorId, unsigned short productId) override
     {
         std::vector<DeviceInfo> out;
+        std::lock_guard<std::mutex> lock(g_libraryMutex);
         hid_device_info *list = hid_enumerate(vendorId, productId);
         for (const hid_device_info *entry = list; entry; entry = entry->next) {
             DeviceInfo info;
@@ -56,7 +90,11 @@ public:
 
     std::unique_ptr<Device> open(const std::string &path, OpenError *error) override
     {
-        hid_device *device = hid_open_path(path.c_str());
+        hid_device *device = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_libraryMutex);
+            device = hid_open_path(path.c_str());
+        }
         if (device) {
             *error = OpenError::None;
             return std::make_unique<HidapiDevice>(device);

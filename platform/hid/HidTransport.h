@@ -29,8 +29,8 @@ struct DeviceInfo
 
 enum class OpenError { None, PermissionDenied, Failed };
 
-// An open collection; destroying it closes it. read and write may run on two
-// threads at once.
+// An open collection; destroying it closes it. read and write may be called
+// from two threads at once; the calls on one handle take turns.
 class Device
 {
 public:
@@ -55,6 +55,9 @@ public:
     // a backend whose devices the kernel does not announce; -1 for none.
     virtual int changeEventFd() { return -1; }
 };
+
+// Every call below may come from any thread: the hidapi backend serialises
+// what the library cannot run at the same time.
 
 // Counted use of the HID layer: the first acquire starts it (false, and no
 // use counted, when it cannot start), the last release ends it.

@@ -4,7 +4,6 @@
 #include <QJsonValue>
 
 #include <cmath>
-#include <limits>
 
 namespace kelto::telemetry {
 
@@ -24,27 +23,31 @@ void readFloat(const QJsonObject &section, const char *key, float &out)
         out = static_cast<float>(value.toDouble());
 }
 
-// A whole number that fits the field; anything else (a fraction, a value
-// beyond the type) keeps the default instead of being cut or wrapped.
+// A whole number of milliseconds within the scene's range; a fraction keeps
+// the default like a value of the wrong type, a whole number outside the
+// range keeps it too and is reported.
 template <typename Int>
-void readInteger(const QJsonObject &section, const char *key, Int &out)
+void readTime(const QJsonObject &section, const char *sectionName, const char *key, Int &out,
+              QStringList *outOfRange)
 {
     const QJsonValue value = section.value(QLatin1String(key));
     if (!value.isDouble())
         return;
     const double number = value.toDouble();
-    // The upper bound as a double is 2^31 or 2^63 exactly, which the type
-    // itself cannot hold, hence "below".
-    const double upper = -static_cast<double>(std::numeric_limits<Int>::min());
-    if (number != std::floor(number) || number < static_cast<double>(std::numeric_limits<Int>::min())
-        || !(number < upper))
+    if (number != std::floor(number))
         return;
+    if (number < 0 || number > double(FFBScene::kMaxTimeMs)) {
+        if (outOfRange)
+            outOfRange->append(QStringLiteral("%1.%2=%3").arg(QLatin1String(sectionName), QLatin1String(key))
+                                   .arg(number, 0, 'g', 17));
+        return;
+    }
     out = static_cast<Int>(number);
 }
 
 } // namespace
 
-FFBScene FFBScene::fromJson(const QJsonObject &root)
+FFBScene FFBScene::fromJson(const QJsonObject &root, QStringList *outOfRange)
 {
     FFBScene scene;
 
@@ -63,16 +66,16 @@ FFBScene FFBScene::fromJson(const QJsonObject &root)
     readBool(stall, "enabled", scene.stall.enabled);
     readFloat(stall, "ratio", scene.stall.ratio);
     readFloat(stall, "irregularMotor", scene.stall.irregularMotor);
-    readInteger(stall, "timeMin", scene.stall.timeMin);
-    readInteger(stall, "timeMax", scene.stall.timeMax);
+    readTime(stall, "stall", "timeMin", scene.stall.timeMin, outOfRange);
+    readTime(stall, "stall", "timeMax", scene.stall.timeMax, outOfRange);
     readFloat(stall, "regularMotor", scene.stall.regularMotor);
-    readInteger(stall, "onTime", scene.stall.onTime);
-    readInteger(stall, "offTime", scene.stall.offTime);
+    readTime(stall, "stall", "onTime", scene.stall.onTime, outOfRange);
+    readTime(stall, "stall", "offTime", scene.stall.offTime, outOfRange);
 
     const QJsonObject touchdown = root.value(QLatin1String("touchdown")).toObject();
     readBool(touchdown, "enabled", scene.touchdown.enabled);
     readFloat(touchdown, "ratio", scene.touchdown.ratio);
-    readInteger(touchdown, "duration", scene.touchdown.duration);
+    readTime(touchdown, "touchdown", "duration", scene.touchdown.duration, outOfRange);
     readFloat(touchdown, "motor", scene.touchdown.motor);
 
     const QJsonObject crash = root.value(QLatin1String("crash")).toObject();
@@ -80,7 +83,7 @@ FFBScene FFBScene::fromJson(const QJsonObject &root)
     readFloat(crash, "ratio", scene.crash.ratio);
     readFloat(crash, "speed1", scene.crash.speed1);
     readFloat(crash, "speed2", scene.crash.speed2);
-    readInteger(crash, "duration", scene.crash.duration);
+    readTime(crash, "crash", "duration", scene.crash.duration, outOfRange);
     readFloat(crash, "motor", scene.crash.motor);
 
     return scene;

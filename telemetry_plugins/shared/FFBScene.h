@@ -5,6 +5,7 @@
 // its built-in default; a missing section, a missing key or a value of the
 // wrong JSON type keeps it.
 
+#include <QStringList>
 #include <QtGlobal>
 
 class QJsonObject;
@@ -65,10 +66,15 @@ struct FFBScene
     TouchdownParams touchdown;
     CrashParams crash;
 
+    // The longest time a scene may give, in ms. Times end up added to the
+    // wall clock; a file's value beyond this (or below 0) is no scene time.
+    static constexpr qint64 kMaxTimeMs = 60000;
+
     // The scene of a parsed file's root object. "enabled" counts only as a
     // JSON boolean, the float keys only as numbers, the millisecond keys only
-    // as numbers with an integer value inside their type's range.
-    static FFBScene fromJson(const QJsonObject &root);
+    // as numbers with an integer value. A time outside 0 .. kMaxTimeMs keeps
+    // its default too, and is named in *outOfRange ("crash.duration=1e+19").
+    static FFBScene fromJson(const QJsonObject &root, QStringList *outOfRange = nullptr);
 };
 
 } // namespace kelto::telemetry

@@ -1,9 +1,9 @@
 #include "telemetry_plugins/shared/MSFS2024MotorEffectController.h"
 
 #include "platform/AppPaths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +31,9 @@ int motorValue(float ratio, float level)
 }
 
 constexpr float kChosenAbove = 0.01f;
+
+// A scene file is a few hundred bytes; a far larger one is no scene.
+constexpr qint64 kMaxSceneFileBytes = 256 * 1024;
 } // namespace
 
 MotorSceneForm MotorSceneForm::yoke(std::function<void(quint8, quint8)> setMotor)
@@ -157,13 +160,11 @@ bool MSFS2024MotorEffectController::readScene(const QString &logPrefix, const QS
         qWarning().noquote() << logPrefix + "FFB配置文件不存在:" + path;
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning().noquote() << logPrefix + "打开" + fileName + "失败:" + file.errorString();
+    QByteArray bytes;
+    if (!kelto::platform::readRegularFile(path, kelto::telemetry::kMaxSceneFileBytes, &bytes, &reason)) {
+        qWarning().noquote() << logPrefix + "打开" + fileName + "失败:" + reason;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
 
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -176,7 +177,11 @@ bool MSFS2024MotorEffectController::readScene(const QString &logPrefix, const QS
         return false;
     }
 
-    applyScene(FFBScene::fromJson(document.object()));
+    QStringList outOfRange;
+    applyScene(FFBScene::fromJson(document.object(), &outOfRange));
+    for (const QString &time : outOfRange)
+        qWarning().noquote() << logPrefix + "FFB配置时间超出范围(0-" + QString::number(FFBScene::kMaxTimeMs)
+                                    + " ms)，使用默认值:" + time;
     qInfo().noquote() << successText + path;
     return true;
 }

@@ -107,10 +107,10 @@ struct SDK::Context
                                  && input[1] == kMarker && input[2] == kStatusReply;
         if (!statusReply || stickType.load() == StickBoot)
             return;
+        // A reply without the throttle changes nothing: the link ends only
+        // when the stick goes away, or a later reply reports the throttle again.
         if (input[5] == kThrottleAttached)
             stickType = (input[6] == 0xFF && input[7] == 0xFF) ? ThrottleLinkedBoot : ThrottleLinked;
-        else
-            stickType = StickNormal; // the throttle was detached: its writes must not go to the stick
     }
 
     void readThrottle()

@@ -10,8 +10,9 @@
 // the worker thread. A firmware update runs on the worker thread and reports
 // only through the update callback.
 //
-// Every public record is declared with 1-byte packing: programs built against
-// this header rely on that layout.
+// Every wire record is declared with 1-byte packing: programs built against
+// this header rely on that layout. The records that hold byte vectors are
+// not: a vector at an odd offset is undefined behaviour for every access.
 
 #include "telemetry_plugins/sdk/SdkTypes.h"
 
@@ -52,12 +53,6 @@ struct StoreDefaultInfo {
     uint8_t param0;
 };
 
-struct FirmwareUpdateInfo {
-    // One byte vector per firmware packet, in sending order; the first 60
-    // bytes of each are sent.
-    std::vector<std::vector<uint8_t>> packets;
-};
-
 struct InputReport {
     uint16_t axis;
     bool button;
@@ -74,6 +69,15 @@ struct DataValueReport {
     uint8_t param2;
 };
 
+#pragma pack(pop)
+
+struct FirmwareUpdateInfo {
+    // One byte vector per firmware packet, in sending order; the first 60
+    // bytes of each are sent.
+    std::vector<std::vector<uint8_t>> packets;
+};
+
+// The packed sub-records follow the vector without padding.
 struct ReportWrapper {
     int32_t type; // a ReportType: names the one sub-record that is filled
     std::vector<uint8_t> raw; // every byte of the frame as read
@@ -81,8 +85,6 @@ struct ReportWrapper {
     AllStatusReport status;
     DataValueReport dataValue;
 };
-
-#pragma pack(pop)
 
 // Receives every parsed input report and reply; the record is valid during
 // the call only. Runs on the worker thread with no lock held.

@@ -2,6 +2,7 @@
 // the fall-back to the built-in defaults at construction, and reloads that
 // change the parameters but not what is running.
 #include "tests/support/MessageLog.h"
+#include "tests/support/TestFiles.h"
 #include "tests/telemetry_plugins/effects/EffectsTestKit.h"
 
 #include "telemetry_plugins/shared/FFBScene.h"
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <memory>
 
 using namespace kelto::test;
 using kelto::telemetry::FFBScene;
@@ -84,12 +87,45 @@ private slots:
         QTest::newRow("section not an object") << QByteArray(R"({"touchdown": 5})") << describe(defaults);
         QTest::newRow("fraction for milliseconds") << QByteArray(R"({"crash": {"duration": 2.5}})")
                                                    << describe(defaults);
-        QTest::newRow("beyond 32 bits") << QByteArray(R"({"touchdown": {"duration": 3e9}})") << describe(defaults);
-        QTest::newRow("64-bit duration") << QByteArray(R"({"crash": {"duration": 3e9}})")
-                                         << with([](FFBScene &s) { s.crash.duration = 3000000000LL; });
-        QTest::newRow("beyond 64 bits") << QByteArray(R"({"crash": {"duration": 1e19}})") << describe(defaults);
-        QTest::newRow("negative is a number like any other")
-            << QByteArray(R"({"stall": {"onTime": -20}})") << with([](FFBScene &s) { s.stall.onTime = -20; });
+    }
+
+    // Times end up added to the wall clock: outside 0 .. 60000 ms a file's
+    // value keeps the default and is reported.
+    void timesOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("reported");
+        const FFBScene defaults;
+        FFBScene edges = defaults;
+        edges.stall.timeMin = 0;
+        edges.stall.timeMax = 60000;
+        QTest::newRow("0 and 60000 are times") << QByteArray(R"({"stall": {"timeMin": 0, "timeMax": 60000}})")
+                                               << describe(edges) << QStringList();
+        QTest::newRow("just beyond a minute") << QByteArray(R"({"touchdown": {"duration": 60001}})")
+                                              << describe(defaults) << QStringList{"touchdown.duration=60001"};
+        QTest::newRow("negative") << QByteArray(R"({"stall": {"onTime": -20, "offTime": 300}})")
+                                  << [&] {
+                                         FFBScene scene = defaults;
+                                         scene.stall.offTime = 300;
+                                         return describe(scene);
+                                     }()
+                                  << QStringList{"stall.onTime=-20"};
+        QTest::newRow("near 2^63") << QByteArray(R"({"crash": {"duration": 9223372036854774784}})")
+                                   << describe(defaults) << QStringList{"crash.duration=9.2233720368547748e+18"};
+        QTest::newRow("beyond 64 bits") << QByteArray(R"({"crash": {"duration": 1e19}, "stall": {"timeMax": 3e9}})")
+                                        << describe(defaults)
+                                        << QStringList{"stall.timeMax=3000000000", "crash.duration=1e+19"};
+    }
+
+    void timesOutOfRange()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, reported);
+        QStringList outOfRange;
+        QCOMPARE(describe(FFBScene::fromJson(QJsonDocument::fromJson(json).object(), &outOfRange)), expected);
+        QCOMPARE(outOfRange, reported);
     }
 
     void values()
@@ -105,7 +141,10 @@ private slots:
     void fallsBackToDefaults_data()
     {
         QTest::addColumn<Form>("form");
-        QTest::addColumn<QByteArray>("content"); // null: no file; "<dir>": a folder in its place
+        // null: no file; "<dir>", "<fifo>", "<zero>": a folder, a FIFO with a
+        // scene to read, a link to /dev/zero in its place; "<huge>": a valid
+        // scene far larger than any real one.
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("fallback");
         const QString yoke = QStringLiteral("未找到/解析StrovelFFBScene.json，使用内置默认震动参数");
@@ -117,6 +156,14 @@ private slots:
                                      << QStringLiteral("StrovelFFBScene.json根节点必须是对象") << yoke;
         QTest::newRow("yoke, unreadable") << Form::Yoke << QByteArray("<dir>")
                                           << QStringLiteral("打开StrovelFFBScene.json失败:") << yoke;
+        QTest::newRow("yoke, FIFO") << Form::Yoke << QByteArray("<fifo>")
+                                    << QStringLiteral("打开StrovelFFBScene.json失败:") << yoke;
+        QTest::newRow("yoke, huge") << Form::Yoke << QByteArray("<huge>")
+                                    << QStringLiteral("打开StrovelFFBScene.json失败:") << yoke;
+        QTest::newRow("stick, link to /dev/zero") << Form::StickAndThrottle << QByteArray("<zero>")
+                                                  << QStringLiteral("打开TessikFFBScene.json失败:") << stick;
+        QTest::newRow("stick, FIFO") << Form::StickAndThrottle << QByteArray("<fifo>")
+                                     << QStringLiteral("打开TessikFFBScene.json失败:") << stick;
         QTest::newRow("stick, no file") << Form::StickAndThrottle << QByteArray() << QStringLiteral("FFB配置文件不存在:")
                                         << stick;
         QTest::newRow("stick, array") << Form::StickAndThrottle << QByteArray("[1]")
@@ -133,9 +180,20 @@ private slots:
         QFETCH(QString, fallback);
         MessageLog log;
         TestAppDir appDir;
-        if (content == "<dir>")
-            QVERIFY(QDir().mkpath(appDir.filePath(sceneFileOf(form))));
-        else if (!content.isNull())
+        const QString path = appDir.filePath(sceneFileOf(form));
+        std::unique_ptr<FifoWithWriter> fifo;
+        if (content == "<dir>") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (content == "<fifo>") {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            fifo = std::make_unique<FifoWithWriter>(path, R"({"crash": {"motor": 0.5}})");
+            QVERIFY(fifo->isValid());
+        } else if (content == "<zero>") {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (content == "<huge>") {
+            QVERIFY(writeScene(appDir, sceneFileOf(form), "{" + QByteArray(1024 * 1024, ' ') + "}"));
+        } else if (!content.isNull())
             QVERIFY(writeScene(appDir, sceneFileOf(form), content));
 
         const auto ignore = [](quint8) {};
@@ -185,6 +243,17 @@ private slots:
         QVERIFY(rig.controller.reloadFFBConfig());
         QVERIFY(log.contains(reloaded + path));
         QCOMPARE(rig.controller.scene().crash.motor, 0.25f);
+    }
+
+    // A crash duration near 2^63 in the file: the crash still gets its
+    // default pulse (the end time must not wrap), and the log says why.
+    void hugeCrashDurationKeepsTheDefault()
+    {
+        MessageLog log;
+        MixerRig rig(Form::Yoke, R"({"crash": {"duration": 9223372036854774784}})");
+        QVERIFY(log.contains("FFB配置时间超出范围(0-60000 ms)，使用默认值:crash.duration="));
+        QCOMPARE(rig.controller.scene().crash.duration, qint64(1000));
+        QCOMPARE(rig.run(rig.beforeCrash(), 70), repeated(255, 63) << 0); // 0 .. 1104 ms
     }
 
     // A crash pulse running when the file is reloaded goes on at the new

@@ -19,11 +19,12 @@ static_assert(sizeof(StoreDefaultInfo) == 1);
 static_assert(sizeof(InputReport) == 3 && offsetof(InputReport, button) == 2);
 static_assert(sizeof(AllStatusReport) == 2);
 static_assert(sizeof(DataValueReport) == 5 && offsetof(DataValueReport, param2) == 4);
-static_assert(offsetof(ReportWrapper, raw) == 4);
-static_assert(offsetof(ReportWrapper, input) == 4 + sizeof(std::vector<uint8_t>));
+// The records with byte vectors keep the vectors' own alignment.
+static_assert(alignof(FirmwareUpdateInfo) == alignof(std::vector<std::vector<uint8_t>>));
+static_assert(offsetof(ReportWrapper, raw) % alignof(std::vector<uint8_t>) == 0);
+static_assert(offsetof(ReportWrapper, input) == offsetof(ReportWrapper, raw) + sizeof(std::vector<uint8_t>));
 static_assert(offsetof(ReportWrapper, status) == offsetof(ReportWrapper, input) + 3);
 static_assert(offsetof(ReportWrapper, dataValue) == offsetof(ReportWrapper, status) + 2);
-static_assert(sizeof(ReportWrapper) == offsetof(ReportWrapper, dataValue) + 5);
 
 Q_DECLARE_METATYPE(Bytes)
 

@@ -59,7 +59,7 @@ private slots:
     void statusReply_data();
     void statusReply();
     void linkedThrottleIsReadThroughTheStick();
-    void detachedThrottleLeavesTheStick();
+    void replyWithoutThrottleKeepsTheLink();
     void unplugLinkedStick();
     void throttleOnItsOwnCable();
     void deviceTables_data();
@@ -137,9 +137,10 @@ void TestOrvanSdk::linkedThrottleIsReadThroughTheStick()
     QCOMPARE(set.bus.pendingInput(set.stick, kStick.secondary), 1);
 }
 
-// Once the stick stops reporting the throttle, writes meant for the throttle
-// must not go to the stick (which would take them and report success).
-void TestOrvanSdk::detachedThrottleLeavesTheStick()
+// One status reply that does not report the throttle (a stray or partial
+// one) must not cut the linked throttle off: its motor report keeps going
+// through the stick and its input on interface 3 keeps being drained.
+void TestOrvanSdk::replyWithoutThrottleKeepsTheLink()
 {
     Set set;
     const int throttle = set.bus.plug(kThrottle);
@@ -147,10 +148,12 @@ void TestOrvanSdk::detachedThrottleLeavesTheStick()
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
 
     QVERIFY(set.reply("24 FF FA 00 00 00 00 00"));
-    QCOMPARE(set.sdk.stickConnectType(), int(orvan::StickNormal));
+    QCOMPARE(set.sdk.stickConnectType(), int(orvan::ThrottleLinked));
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QTRY_COMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
-    QVERIFY(set.bus.writes(set.stick, kStick.primary).empty());
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
+    QVERIFY(set.bus.writes(throttle, kThrottle.primary).empty());
+    set.bus.pushInput(set.stick, kStick.secondary, report("01 02 03", 12));
+    QTRY_COMPARE(set.bus.pendingInput(set.stick, kStick.secondary), 0);
 }
 
 void TestOrvanSdk::unplugLinkedStick()

@@ -1,0 +1,62 @@
+// The HID transport on the real hidapi (hidraw), with no device plugged in:
+// the SDKs call it from several threads at once, and the library itself is
+// not thread-safe, so the transport must keep the calls apart.
+#include "platform/hid/HidTransport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace kelto::platform;
+
+namespace {
+// Long enough that unguarded calls meet many times over (they abort within
+// milliseconds), short against the test's timeout.
+constexpr std::chrono::milliseconds kRunFor{1500};
+
+// Runs work(i) over and over on threads i = 0 .. count-1 until kRunFor has passed.
+template <typename Work>
+void runTogether(int count, Work work)
+{
+    const auto until = std::chrono::steady_clock::now() + kRunFor;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            while (std::chrono::steady_clock::now() < until)
+                work(i);
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+}
+} // namespace
+
+class TestHidTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(hid::acquire()); }
+    void cleanup() { hid::release(); }
+
+    // Three detection threads, as the three plug-ins of one process run them:
+    // each search starts the library again and replaces its error text.
+    void searchesFromThreeThreads()
+    {
+        QTemporaryDir dir;
+        const std::string absent = dir.filePath("absent").toStdString();
+        std::atomic<int> found{0};
+        runTogether(3, [&](int) {
+            found += int(hid::enumerate(0x3416, 0xa001).size());
+            if (hid::open(absent) != nullptr)
+                ++found;
+        });
+        QCOMPARE(found.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHidTransport)
+#include "tst_hidtransport.moc"
