@@ -25,7 +25,11 @@ struct YokeOnBus
     const int unit = bus.plug(model);
     SDK sdk;
 
-    ~YokeOnBus() { sdk.shutdown(); }
+    ~YokeOnBus()
+    {
+        bus.holdWrites(unit, model.primary, false); // a held write would keep shutdown waiting
+        sdk.shutdown();
+    }
     bool connect()
     {
         return sdk.initialize() == kelto::sdk::Ok
