@@ -2,6 +2,8 @@
 
 #include "platform/hid/HidTransport.h"
 
+#include <QDebug>
+
 #include <system_error>
 
 namespace kelto::sdk {
@@ -20,6 +22,13 @@ ErrorCode SdkFrame::initialize()
     if (!platform::hid::acquire())
         return HidInitFailed;
     m_changes = std::make_unique<platform::hid::DeviceChanges>();
+    static std::once_flag told;
+    if (!m_changes->watching()) {
+        std::call_once(told, [] {
+            qWarning().noquote() << QStringLiteral("HID: udev device events unavailable, devices are searched every %1 s")
+                                        .arg(kSafetySearchPeriod.count() / 1000);
+        });
+    }
     m_running = true;
     try {
         m_detection = std::thread([this] { detectionLoop(); });
