@@ -4,6 +4,11 @@
 
 namespace kelto::sdk {
 
+namespace {
+// However young its jobs, a queue this long belongs to a device that is behind.
+constexpr std::size_t kMaxQueuedJobs = 64;
+} // namespace
+
 BoundedWriter::~BoundedWriter()
 {
     stop();
@@ -38,13 +43,16 @@ ErrorCode BoundedWriter::post(const std::shared_ptr<platform::hid::Device> &devi
     const bool failed = takeFailureLocked();
     if (!device)
         return WriteFailed;
-    m_lastPost = Clock::now();
-    auto same = std::find_if(m_queue.begin(), m_queue.end(),
+    const Clock::time_point now = Clock::now();
+    m_lastPost = now;
+    auto same = std::find_if(m_queue.rbegin(), m_queue.rend(),
                              [kind](const Job &job) { return !job.waited && job.kind == kind; });
-    if (same == m_queue.end()) {
+    const bool stale = same != m_queue.rend() && (now - same->queuedAt >= m_bound || m_queue.size() >= kMaxQueuedJobs);
+    if (!stale) {
         m_queue.emplace_back();
-        same = std::prev(m_queue.end());
+        same = m_queue.rbegin();
         same->kind = kind;
+        same->queuedAt = now;
     }
     same->device = device;
     same->reports.resize(reports.size());

@@ -5,9 +5,12 @@
 // device a write blocks for its USB transfer (milliseconds); waiting for it
 // per report would take a good part of a 60 Hz frame.
 //
-// The queue keeps only the newest job of each kind: a new vibration level
-// replaces one that has not been written yet, so a slow or stalled device
-// never makes the queue grow and never gets stale values after fresh ones.
+// The queue keeps only the newest job of each kind once the device falls
+// behind: a new vibration level replaces one that has waited the bound
+// without being written, so a slow or stalled device never makes the queue
+// grow and never gets stale values after fresh ones. A job that waits less
+// is written in turn: when the sample thread was held up and hands over a
+// few samples at once, every value goes out as the flight made it.
 // A job is one or more reports written in order; once one of them fails the
 // rest of the job is skipped (the screen record's second half is useless
 // without the first).
@@ -72,6 +75,7 @@ private:
         std::uint32_t kind = 0;
         bool waited = false; // a writeAndWait job: never replaced, result kept for its caller
         std::uint64_t id = 0;
+        std::chrono::steady_clock::time_point queuedAt;
         std::shared_ptr<platform::hid::Device> device;
         std::vector<std::vector<unsigned char>> reports;
     };
