@@ -5,10 +5,12 @@
 // thread of its own. The floor is a bare loop that only copies a frame's
 // 392 bytes into a local socket.
 //
-// Then the same road with the three real plug-ins on the fake HID bus, in a
-// process of its own (the host's plug-in list is process-wide): a flight
-// through every vibration scene, from a sample's arrival to the last HID
-// report its plug-ins wrote.
+// Then the same road with the three real plug-ins on four fake HID devices,
+// in a process of its own (the host's plug-in list is process-wide): a
+// flight through every vibration scene, from a sample's arrival to the last
+// report queued, the last one a device took and the pipe frame; with it the
+// process's CPU share, and its share while idle with no device and no
+// simulator.
 #include "tests/telemetry_process/plugins/FixtureTelemetryPlugins.h"
 #include "tests/tools/SimStandIn.h"
 #include "bench/BenchTable.h"
@@ -35,11 +37,18 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -157,14 +166,68 @@ std::vector<std::int64_t> measureFloor(int iterations)
 
 // The real plug-ins' road, run by a copy of this program in an application
 // directory of its own (--real-plugins), so that the plug-ins, which find
-// their scene files beside the executable, see the same folder as the host:
-// the time from each sample's arrival to the last HID write made while the
-// plug-ins had it, one figure in nanoseconds per line on standard output.
-// With --no-devices nothing is plugged: the figure is then the plug-ins'
-// own cost up to the last one's return.
-std::atomic<std::int64_t> g_lastHidWrite{0};
+// their scene files beside the executable, see the same folder as the host.
+// Per sample, one line on standard output of three figures in nanoseconds
+// from its arrival: to the plug-ins' return (their last report queued), to
+// the last report a fake device took from the SDKs' writers, and to its pipe
+// frame written; then a line "cpu <share of a core>" over the flight. With
+// --no-devices nothing is plugged: the second figure is then 0.
+// With --idle neither devices nor a simulator: only the "cpu" line, measured
+// over a few seconds after the plug-ins have started.
+constexpr int kMaxWritesPerSample = 16;
+std::vector<std::int64_t> g_writeTimes;
+std::atomic<std::size_t> g_writeCount{0};
 
-int runRealPlugins(int samples, const QString &rate, bool devices)
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The share of a core this process used while `run` ran.
+template <typename Run> double cpuShare(Run run)
+{
+    QElapsedTimer wall;
+    const double before = cpuSeconds();
+    wall.start();
+    run();
+    const double elapsed = double(qMax<qint64>(1, wall.nsecsElapsed())) / 1e9;
+    return (cpuSeconds() - before) / elapsed;
+}
+
+// Runs the event loop until done() or boundMs. processEvents with a time
+// limit never sleeps (it drops WaitForMoreEvents), so a loop of those would
+// keep a core busy and spoil both the latencies and the CPU share; a timer
+// wakes the waiting loop to look at done() instead.
+template <typename Done> void runEventsUntil(Done done, qint64 boundMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    tick.start(20);
+    while (!done() && elapsed.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// For each sample, the last fake-device write between its arrival and the next one's.
+std::vector<std::int64_t> lastWrites(const std::vector<std::int64_t> &arrivals, int count)
+{
+    std::vector<std::int64_t> writes(g_writeTimes.begin(),
+                                     g_writeTimes.begin() + std::min(g_writeCount.load(), g_writeTimes.size()));
+    std::sort(writes.begin(), writes.end());
+    std::vector<std::int64_t> out(count, 0);
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t end = i + 1 < count ? arrivals[i + 1] : std::numeric_limits<std::int64_t>::max();
+        auto last = std::lower_bound(writes.begin(), writes.end(), end);
+        if (last != writes.begin() && *std::prev(last) >= arrivals[i])
+            out[i] = *std::prev(last) - arrivals[i];
+    }
+    return out;
+}
+
+int runRealPlugins(int samples, const QString &rate, bool devices, bool idle)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -179,13 +242,16 @@ int runRealPlugins(int samples, const QString &rate, bool devices)
     // Kept to the end of the process: the plug-ins' SDKs shut down when their
     // libraries go, after main.
     auto *bus = new kelto::test::InstalledFakeHidBus;
+    g_writeTimes.resize(std::size_t(samples) * kMaxWritesPerSample);
     std::vector<std::pair<int, int>> opened; // device, collection the SDK opens
     const auto models = {kelto::test::fakedevices::yoke(), kelto::test::fakedevices::stick(),
                          kelto::test::fakedevices::throttle(), kelto::test::fakedevices::trimWheel()};
     for (const auto &model : devices ? models : std::initializer_list<kelto::test::FakeDeviceModel>{}) {
         const int id = bus->plug(model);
         bus->setWriteHandler(id, [](int, int, const kelto::test::Bytes &) {
-            g_lastHidWrite.store(nowNs(), std::memory_order_relaxed);
+            const std::size_t index = g_writeCount.fetch_add(1, std::memory_order_relaxed);
+            if (index < g_writeTimes.size())
+                g_writeTimes[index] = nowNs();
         });
         opened.emplace_back(id, model.primary);
     }
@@ -204,20 +270,33 @@ int runRealPlugins(int samples, const QString &rate, bool devices)
         }
         return true;
     };
-    while (!allOpen() && bound.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    runEventsUntil(allOpen, 10000);
     if (!allOpen()) {
         err << "the plug-ins did not open every fake device\n";
         return 1;
     }
-    // Connected after the plug-ins: runs once they all had the sample.
-    QObject::connect(process.telemetryManager(), &TelemetryManager::signalTelemetryDataUpdated,
-                     QCoreApplication::instance(), [&timeline, devices] {
-                         if (timeline.plugged < int(timeline.lastPlugin.size()))
-                             timeline.lastPlugin[timeline.plugged++] =
-                                 devices ? g_lastHidWrite.load(std::memory_order_relaxed) : nowNs();
+    if (idle) {
+        auto never = [] { return false; };
+        runEventsUntil(never, 2000); // start-up searches done
+        out << "cpu " << cpuShare([&] { runEventsUntil(never, 8000); }) << "\n";
+        return 0;
+    }
+    // The process's own frame writer, moved between two clocks: the plug-ins
+    // still have each sample first, then the frame is written.
+    TelemetryManager *manager = process.telemetryManager();
+    QObject::disconnect(manager, &TelemetryManager::signalTelemetryDataUpdated, &process, nullptr);
+    std::vector<std::int64_t> frameWritten(samples);
+    QObject::connect(manager, &TelemetryManager::signalTelemetryDataUpdated, QCoreApplication::instance(),
+                     [&](const MSFSTelemetryData &data) {
+                         const bool counted = timeline.plugged < samples;
+                         if (counted)
+                             timeline.lastPlugin[timeline.plugged] = nowNs();
+                         process.writeTelemetryFrame(data);
+                         if (counted)
+                             frameWritten[timeline.plugged++] = nowNs();
                      }, Qt::DirectConnection);
     Drain reader(kelto::platform::localPipeAddress(kelto::telemetry::kFlightDataPipeName));
+    runEventsUntil([&] { return process.flightDataClient() != nullptr; }, 20000);
 
     kelto::test::SimStandIn simulator;
     if (!simulator.start(0, {"--rate", rate, "--frames", QString::number(samples), "--replay", replay})
@@ -227,22 +306,34 @@ int runRealPlugins(int samples, const QString &rate, bool devices)
     }
     bound.restart();
     const qint64 boundMs = 60000 + qint64(samples) * 1000 / qMax(1, rate.toInt()) * 2;
-    while (timeline.plugged < samples && bound.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double cpu = cpuShare([&] { runEventsUntil([&] { return timeline.plugged >= samples; }, boundMs); });
+    // The writers' last reports of the last sample.
+    QThread::msleep(200);
     simulator.stop();
     MSFSClient::setSampleArrivalProbe(nullptr);
     process.telemetryManager()->destroyClient();
 
     const int count = qMin(timeline.plugged, qMin(timeline.arrived.load(std::memory_order_acquire), samples));
-    for (std::int64_t ns : differences(timeline.arrival, timeline.lastPlugin, count))
-        out << ns << "\n";
+    const std::vector<std::int64_t> written = lastWrites(timeline.arrival, count);
+    for (int i = 0; i < count; ++i)
+        out << timeline.lastPlugin[i] - timeline.arrival[i] << " " << written[i] << " "
+            << frameWritten[i] - timeline.arrival[i] << "\n";
+    out << "cpu " << cpu << "\n";
     out.flush();
     return count == samples ? 0 : 1;
 }
 
+struct RealPluginFigures
+{
+    std::vector<std::int64_t> queued;
+    std::vector<std::int64_t> written; // samples that wrote nothing are left out
+    std::vector<std::int64_t> frame;
+    double cpu = -1;
+};
+
 // Lays out an application directory (this program, the HID library, the
 // real plug-ins), runs runRealPlugins there and reads its figures.
-std::vector<std::int64_t> measureRealPlugins(const QStringList &arguments, QTextStream &err)
+RealPluginFigures measureRealPlugins(const QStringList &arguments, QTextStream &err)
 {
     QTemporaryDir appDir;
     const QString program = appDir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
@@ -267,14 +358,19 @@ std::vector<std::int64_t> measureRealPlugins(const QStringList &arguments, QText
     }
     if (child.exitCode() != 0)
         err << "the real plug-ins' run ended with " << child.exitCode() << "\n";
-    std::vector<std::int64_t> out;
+    RealPluginFigures figures;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        bool ok = false;
-        const qint64 ns = line.toLongLong(&ok);
-        if (ok)
-            out.push_back(ns);
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 2 && fields[0] == "cpu") {
+            figures.cpu = fields[1].toDouble();
+        } else if (fields.size() == 3) {
+            figures.queued.push_back(fields[0].toLongLong());
+            if (fields[1].toLongLong() > 0)
+                figures.written.push_back(fields[1].toLongLong());
+            figures.frame.push_back(fields[2].toLongLong());
+        }
     }
-    return out;
+    return figures;
 }
 } // namespace
 
@@ -289,9 +385,16 @@ int main(int argc, char *argv[])
                                         "hz", "500");
     QCommandLineOption realPluginsOption("real-plugins", "Only the real plug-ins' run, one figure a line.");
     realPluginsOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption deviceSamplesOption("device-samples",
+                                                 "Samples of the flight to the real plug-ins (default 1800).", "n",
+                                                 "1800");
+    const QCommandLineOption deviceRateOption("device-rate", "Rate of that flight (default 60).", "hz", "60");
     QCommandLineOption noDevicesOption("no-devices", "With --real-plugins: no device plugged.");
     noDevicesOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({samplesOption, rateOption, realPluginsOption, noDevicesOption});
+    QCommandLineOption idleOption("idle", "With --real-plugins: no device, no simulator, CPU share only.");
+    idleOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({samplesOption, rateOption, deviceSamplesOption, deviceRateOption, realPluginsOption,
+                       noDevicesOption, idleOption});
     parser.process(app);
     const int samples = qMax(1, parser.value(samplesOption).toInt());
     QTextStream out(stdout);
@@ -300,12 +403,17 @@ int main(int argc, char *argv[])
         if (type != QtDebugMsg && type != QtInfoMsg)
             fprintf(stderr, "%s\n", qPrintable(text));
     });
-    if (parser.isSet(realPluginsOption))
-        return runRealPlugins(samples, parser.value(rateOption), !parser.isSet(noDevicesOption));
+    if (parser.isSet(realPluginsOption)) {
+        const bool idle = parser.isSet(idleOption);
+        return runRealPlugins(samples, parser.value(rateOption), !parser.isSet(noDevicesOption) && !idle, idle);
+    }
     // First, while this process serves no pipe of the same name.
-    const QStringList realArguments{"--samples", QString::number(samples), "--rate", parser.value(rateOption)};
-    const std::vector<std::int64_t> realPlugins = measureRealPlugins(realArguments, err);
-    const std::vector<std::int64_t> noDevices = measureRealPlugins(realArguments + QStringList{"--no-devices"}, err);
+    const int deviceSamples = qMax(1, parser.value(deviceSamplesOption).toInt());
+    const QStringList realArguments{"--samples", QString::number(deviceSamples), "--rate",
+                                    parser.value(deviceRateOption)};
+    const RealPluginFigures realPlugins = measureRealPlugins(realArguments, err);
+    const RealPluginFigures noDevices = measureRealPlugins(realArguments + QStringList{"--no-devices"}, err);
+    const RealPluginFigures idle = measureRealPlugins(realArguments + QStringList{"--idle"}, err);
 
     registerTelemetryMetaTypes();
     QTemporaryDir appDir;
@@ -336,11 +444,8 @@ int main(int argc, char *argv[])
         err << "the stand-in simulator did not start: " << simulator.errorString() << "\n";
         return 1;
     }
-    QElapsedTimer bound;
-    bound.start();
     const qint64 boundMs = 60000 + qint64(samples) * 1000 / qMax(1, parser.value(rateOption).toInt()) * 2;
-    while (timeline.written < samples && bound.elapsed() < boundMs)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    runEventsUntil([&] { return timeline.written >= samples; }, boundMs);
     simulator.stop();
     MSFSClient::setSampleArrivalProbe(nullptr);
     process.telemetryManager()->destroyClient();
@@ -365,14 +470,23 @@ int main(int argc, char *argv[])
         scans.push_back(nowNs() - start);
     }
     rows.push_back({"watch: one scan for the simulator process", scans, QString()});
-    rows.push_back({"3 real plug-ins: arrival -> last HID write", realPlugins, "< 2 %"});
-    rows.push_back({"3 real plug-ins, no device: arrival -> done", noDevices, QString()});
+    rows.push_back({"4 devices: arrival -> last report queued", realPlugins.queued, "< 2 %"});
+    rows.push_back({"4 devices: arrival -> last report written", realPlugins.written, "< 10 %"});
+    rows.push_back({"4 devices: arrival -> pipe frame written", realPlugins.frame, "< 2 %"});
+    rows.push_back({"no device: arrival -> plug-ins done", noDevices.queued, QString()});
     const kelto::bench::Row floor{"floor: copy 392 bytes into a local socket", measureFloor(samples),
                                       QString()};
     out << "telemetry process, " << count << " samples at " << parser.value(rateOption)
         << " Hz from the stand-in, 3 recording plug-ins, " << frames << " frames read from the pipe; "
-        << realPlugins.size() << " samples of a flight through every vibration scene to the 3 real plug-ins"
-        << " on the fake HID bus\n";
+        << realPlugins.queued.size() << " samples at " << parser.value(deviceRateOption)
+        << " Hz of a flight through every vibration scene to the 3 real plug-ins on 4 fake HID devices\n";
     kelto::bench::printTable(out, rows, floor);
-    return count == samples && int(realPlugins.size()) == samples && int(noDevices.size()) == samples ? 0 : 1;
+    out << QString("telemetry process CPU, share of a core: %1 % at %2 Hz with 4 devices, %3 % idle with "
+                   "none (goal with the hub <= 0.3 %)\n")
+               .arg(100.0 * realPlugins.cpu, 0, 'f', 2).arg(parser.value(deviceRateOption))
+               .arg(100.0 * idle.cpu, 0, 'f', 2);
+    return count == samples && int(realPlugins.queued.size()) == deviceSamples
+                   && int(noDevices.queued.size()) == deviceSamples && idle.cpu >= 0
+               ? 0
+               : 1;
 }

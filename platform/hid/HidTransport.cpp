@@ -149,6 +149,11 @@ std::shared_ptr<Device> open(const std::string &path, OpenError *error)
     return backend().open(path, error ? error : &ignored);
 }
 
+int changeEventFd()
+{
+    return backend().changeEventFd();
+}
+
 void setBackendForTesting(Backend *backend)
 {
     g_testBackend.store(backend);

@@ -51,6 +51,9 @@ public:
     virtual std::vector<DeviceInfo> enumerate(unsigned short vendorId, unsigned short productId) = 0;
     // Null when the collection does not open, with the cause in *error.
     virtual std::unique_ptr<Device> open(const std::string &path, OpenError *error) = 0;
+    // An eventfd the backend signals when one of its devices came or went, for
+    // a backend whose devices the kernel does not announce; -1 for none.
+    virtual int changeEventFd() { return -1; }
 };
 
 // Every call below may come from any thread: the hidapi backend serialises
@@ -63,6 +66,9 @@ void release();
 
 std::vector<DeviceInfo> enumerate(unsigned short vendorId, unsigned short productId);
 std::shared_ptr<Device> open(const std::string &path, OpenError *error = nullptr);
+// The backend's own device events (see Backend::changeEventFd), beside the
+// kernel's that DeviceChanges watches.
+int changeEventFd();
 
 // Test seam: the backend used from now on (null restores hidapi). Set it while
 // no SDK uses the HID layer; the caller keeps it alive until it is replaced.

@@ -12,15 +12,31 @@ bool Collection::matches(const platform::hid::DeviceInfo &info) const
            && (usage < 0 || info.usage == usage);
 }
 
-ErrorCode HidChannel::write(const unsigned char *report, std::size_t length)
+void HidChannel::setHandle(Handle handle)
 {
-    return m_writer.write(m_handle, report, length, kWriteBound) == -1 ? WriteFailed : Ok;
+    m_handle = std::move(handle);
+    m_writer.discard();
 }
 
-int readFrame(const Handle &handle, InputFrame &frame)
+ErrorCode HidChannel::send(std::uint32_t kind, std::initializer_list<ReportBytes> reports)
+{
+    return m_writer.post(m_handle, kind, reports);
+}
+
+ErrorCode HidChannel::writeAndWait(const unsigned char *report, std::size_t length)
+{
+    return m_writer.writeAndWait(m_handle, report, length) == -1 ? WriteFailed : Ok;
+}
+
+int HidChannel::readTimeoutMs() const
+{
+    return m_writer.quietFor(kSendsActiveWindow) ? kIdleReadTimeoutMs : kReadTimeoutMs;
+}
+
+int readFrame(const Handle &handle, InputFrame &frame, int timeoutMs)
 {
     frame.fill(0);
-    return handle->read(frame.data(), frame.size(), kReadTimeoutMs);
+    return handle->read(frame.data(), frame.size(), timeoutMs);
 }
 
 std::vector<Handle> DeviceSearch::openFirst(unsigned short productId, const std::vector<Collection> &wanted)

@@ -2,19 +2,11 @@
 
 #include "platform/hid/HidTransport.h"
 
+#include <QDebug>
+
 #include <system_error>
 
 namespace kelto::sdk {
-
-namespace {
-std::chrono::steady_clock::time_point deadlineAfter(std::chrono::steady_clock::duration period)
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (now > std::chrono::steady_clock::time_point::max() - period)
-        return std::chrono::steady_clock::time_point::max();
-    return now + period;
-}
-} // namespace
 
 SdkFrame::SdkFrame(Passes passes) : m_passes(std::move(passes)) {}
 
@@ -29,12 +21,21 @@ ErrorCode SdkFrame::initialize()
         return Ok;
     if (!platform::hid::acquire())
         return HidInitFailed;
+    m_changes = std::make_unique<platform::hid::DeviceChanges>();
+    static std::once_flag told;
+    if (!m_changes->watching()) {
+        std::call_once(told, [] {
+            qWarning().noquote() << QStringLiteral("HID: udev device events unavailable, devices are searched every %1 s")
+                                        .arg(kSafetySearchPeriod.count() / 1000);
+        });
+    }
     m_running = true;
     try {
         m_detection = std::thread([this] { detectionLoop(); });
         m_worker = std::thread([this] { workerLoop(); });
     } catch (const std::system_error &) {
         stopThreads();
+        m_changes.reset();
         platform::hid::release();
         return SdkNotInit;
     }
@@ -51,8 +52,15 @@ void SdkFrame::shutdown()
         std::lock_guard<std::mutex> lock(m_deviceMutex);
         m_passes.closeAll();
     }
+    m_changes.reset();
     platform::hid::release();
     m_initialised = false;
+}
+
+void SdkFrame::requestPass()
+{
+    if (m_changes)
+        m_changes->wake();
 }
 
 void SdkFrame::stopThreads()
@@ -62,34 +70,36 @@ void SdkFrame::stopThreads()
         m_running = false;
         m_sleepWake.notify_all();
     }
+    m_changes->wake();
     if (m_detection.joinable())
         m_detection.join();
     if (m_worker.joinable())
         m_worker.join();
 }
 
-bool SdkFrame::sleepUntil(std::chrono::steady_clock::time_point deadline)
-{
-    std::unique_lock<std::mutex> lock(m_sleepMutex);
-    m_sleepWake.wait_until(lock, deadline, [this] { return !m_running.load(); });
-    return m_running.load();
-}
-
 void SdkFrame::detectionLoop()
 {
     while (m_running.load()) {
         m_passes.detect();
-        if (!sleepUntil(deadlineAfter(kDetectionPeriod)))
-            return;
+        {
+            std::lock_guard<std::mutex> lock(m_sleepMutex);
+            m_passDone = true;
+            m_sleepWake.notify_all();
+        }
+        m_changes->wait(kSafetySearchPeriod);
     }
 }
 
 void SdkFrame::workerLoop()
 {
     while (m_running.load()) {
-        const bool idle = m_passes.work();
-        if (idle && !sleepUntil(deadlineAfter(kIdleWorkerSleep)))
-            return;
+        if (!m_passes.work())
+            continue;
+        // Nothing connected: only a detection pass can change that (or hand
+        // over a firmware job).
+        std::unique_lock<std::mutex> lock(m_sleepMutex);
+        m_sleepWake.wait_for(lock, kSafetySearchPeriod, [this] { return m_passDone || !m_running.load(); });
+        m_passDone = false;
     }
 }
 

@@ -18,6 +18,11 @@ constexpr unsigned char kStatusReply = 0xFA;
 constexpr std::size_t kStatusReplyMinBytes = 55;
 constexpr unsigned char kThrottleAttached = 0x01;
 
+// The jobs of a device's writer: a newer one replaces one of its kind not
+// written yet. The stick's handle carries its own level and the relayed
+// throttle level.
+enum SendKind : std::uint32_t { OwnMotor, RelayedThrottleMotor };
+
 const sdk::Collection kPrimary{0, 0x0001, 0x0004};
 const sdk::Collection kSecondary{3, 0x0001, 0x0004};
 const sdk::Collection kThrottle{0, 0x0001, 0x0004};
@@ -81,19 +86,21 @@ struct SDK::Context
         return channel.handle();
     }
 
+    void lose(std::atomic<int> &type)
+    {
+        type = sdk::Disconnected;
+        frame.requestPass(); // the stale handles go, a device plugged back in is found
+    }
+
     void readStick()
     {
         if (stickType.load() == StickDisconnected)
             return;
         const sdk::Handle handle = take(primary);
-        if (!handle) {
-            stickType = StickDisconnected;
-            return;
-        }
         sdk::InputFrame input;
-        const int n = sdk::readFrame(handle, input);
+        const int n = handle ? sdk::readFrame(handle, input, primary.readTimeoutMs()) : -1;
         if (n < 0) {
-            stickType = StickDisconnected;
+            lose(stickType);
             return;
         }
         const bool statusReply = std::size_t(n) >= kStatusReplyMinBytes && input[0] == kOwnDevice
@@ -110,16 +117,17 @@ struct SDK::Context
     {
         sdk::InputFrame input;
         if (stickType.load() == ThrottleLinked) {
+            // The relayed throttle's reports go out through the stick's handle.
             const sdk::Handle handle = take(secondary);
-            if (handle && sdk::readFrame(handle, input) < 0)
-                throttleType = sdk::Disconnected;
+            if (handle && sdk::readFrame(handle, input, primary.readTimeoutMs()) < 0)
+                lose(throttleType);
             return;
         }
         if (throttleType.load() == sdk::Disconnected)
             return;
         const sdk::Handle handle = take(throttle);
-        if (!handle || sdk::readFrame(handle, input) < 0)
-            throttleType = sdk::Disconnected;
+        if (!handle || sdk::readFrame(handle, input, throttle.readTimeoutMs()) < 0)
+            lose(throttleType);
     }
 
     bool work()
@@ -173,7 +181,7 @@ ErrorCode SDK::setJoystickMotorInfo(const MotorInfo &info)
     if (type == StickDisconnected || type == StickBoot || !d->primary.handle())
         return sdk::DeviceNotConnected;
     const Report out = motorReport(kOwnDevice, kStickMotorCommand, info.level);
-    return d->primary.write(out.data(), out.size());
+    return d->primary.send(OwnMotor, {{out.data(), out.size()}});
 }
 
 ErrorCode SDK::setThrottleMotorInfo(const MotorInfo &info)
@@ -183,14 +191,14 @@ ErrorCode SDK::setThrottleMotorInfo(const MotorInfo &info)
         if (!d->primary.handle())
             return sdk::DeviceNotConnected;
         const Report out = motorReport(kRelayToThrottle, kThrottleMotorCommand, info.level);
-        return d->primary.write(out.data(), out.size());
+        return d->primary.send(RelayedThrottleMotor, {{out.data(), out.size()}});
     }
     std::lock_guard<std::mutex> lock(d->frame.deviceMutex());
     const int type = d->throttleType.load();
     if (type == sdk::Disconnected || type == sdk::Boot || !d->throttle.handle())
         return sdk::DeviceNotConnected;
     const Report out = motorReport(kOwnDevice, kThrottleMotorCommand, info.level);
-    return d->throttle.write(out.data(), out.size());
+    return d->throttle.send(OwnMotor, {{out.data(), out.size()}});
 }
 
 } // namespace kelto::orvan

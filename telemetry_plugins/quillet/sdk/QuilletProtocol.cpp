@@ -57,6 +57,21 @@ Bytes storeDefaultReport(const StoreDefaultInfo &info)
     return report;
 }
 
+std::uint32_t sendKind(const Bytes &report)
+{
+    if (report.size() < 8)
+        return 0;
+    const std::uint32_t command = std::uint32_t(report[2]) << 24;
+    switch (report[2]) {
+    case 0x10:
+        return command | std::uint32_t(report[3]) << 16 | std::uint32_t(report[4]) << 8 | report[7];
+    case 0x70:
+        return command | report[3];
+    default:
+        return command;
+    }
+}
+
 Bytes telemetryReport(const TelemetryInfo &info)
 {
     Bytes report = sendReport(LongReportLength, 0x80);

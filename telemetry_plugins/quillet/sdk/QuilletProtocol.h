@@ -32,6 +32,9 @@ Bytes allStatusRequest();
 Bytes dataValueReport(const DataValueInfo &info);
 Bytes storeDefaultReport(const StoreDefaultInfo &info);
 Bytes telemetryReport(const TelemetryInfo &info);
+// Which queued send a newer one replaces: the same command to the same
+// address (a data value's parameters, a store-defaults byte); values differ.
+std::uint32_t sendKind(const Bytes &report);
 
 // Boot-loader commands, byte 1 of each boot report.
 enum BootCommand : uint8_t {

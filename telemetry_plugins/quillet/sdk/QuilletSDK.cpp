@@ -89,14 +89,11 @@ struct __attribute__((visibility("hidden"))) SDK::Context final : FirmwareLink
         if (connectType == sdk::Disconnected)
             return;
         const Handle device = currentHandle();
-        if (!device) {
-            connectType = sdk::Disconnected;
-            return;
-        }
         sdk::InputFrame buffer;
-        const int n = sdk::readFrame(device, buffer);
+        const int n = device ? sdk::readFrame(device, buffer, channel.readTimeoutMs()) : -1;
         if (n < 0) {
             connectType = sdk::Disconnected;
+            frame.requestPass(); // the stale handle goes, a wheel plugged back in is found
             return;
         }
         if (n == 0)
@@ -121,7 +118,7 @@ struct __attribute__((visibility("hidden"))) SDK::Context final : FirmwareLink
         std::lock_guard<std::mutex> lock(frame.deviceMutex());
         if (connectType != sdk::Normal || !channel.handle() || jobState != Idle)
             return sdk::DeviceNotConnected;
-        return channel.write(report.data(), report.size());
+        return channel.send(protocol::sendKind(report), {{report.data(), report.size()}});
     }
 
     void closeAll()
@@ -139,7 +136,7 @@ struct __attribute__((visibility("hidden"))) SDK::Context final : FirmwareLink
     {
         std::lock_guard<std::mutex> lock(frame.deviceMutex());
         if (channel.handle())
-            channel.write(report.data(), report.size());
+            channel.writeAndWait(report.data(), report.size());
     }
 
     int readFrame(uint8_t *buffer, std::size_t length, int timeoutMs) override
@@ -263,6 +260,7 @@ ErrorCode SDK::setFirmwareUpdateInfo(const FirmwareUpdateInfo &info)
     }
     d->packets = info.packets;
     d->jobState = Requested;
+    d->frame.requestPass(); // the detection pass hands the job to the worker
     return sdk::Ok;
 }
 

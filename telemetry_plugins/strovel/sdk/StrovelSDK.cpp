@@ -17,6 +17,9 @@ constexpr unsigned char kScreenCommand = 0x17;
 constexpr unsigned char kScreenMarker = 0x02;
 constexpr std::size_t kScreenPartBytes = 50;
 
+// The jobs of the unit's writer: a newer one replaces one of its kind not written yet.
+enum SendKind : std::uint32_t { MotorLevels, ScreenRecord };
+
 const sdk::Collection kNormal{0, 0x0001, 0x0004};
 const sdk::Collection kBoot{0, 0xFF00, 0x0001};
 
@@ -64,13 +67,11 @@ struct SDK::Context
             std::lock_guard<std::mutex> lock(frame.deviceMutex());
             handle = unit.handle();
         }
-        if (!handle) {
-            connectType = sdk::Disconnected;
-            return true;
-        }
         sdk::InputFrame input;
-        if (sdk::readFrame(handle, input) < 0)
+        if (!handle || sdk::readFrame(handle, input, unit.readTimeoutMs()) < 0) {
             connectType = sdk::Disconnected;
+            frame.requestPass(); // the stale handle goes, a unit plugged back in is found
+        }
         return connectType.load() == sdk::Disconnected;
     }
 
@@ -115,7 +116,7 @@ ErrorCode SDK::setMotorInfo(uint8_t firstLevel, uint8_t secondLevel)
     Report out = report(kMotorCommand);
     out[3] = firstLevel;
     out[4] = secondLevel;
-    return d->unit.write(out.data(), out.size());
+    return d->unit.send(MotorLevels, {{out.data(), out.size()}});
 }
 
 ErrorCode SDK::setScreenDataInfo(const ScreenRecordBytes &record)
@@ -123,17 +124,17 @@ ErrorCode SDK::setScreenDataInfo(const ScreenRecordBytes &record)
     std::lock_guard<std::mutex> lock(d->frame.deviceMutex());
     if (!d->writable())
         return sdk::DeviceNotConnected;
-    for (unsigned char part = 0; part < 2; ++part) {
-        Report out = report(kScreenCommand);
+    std::array<Report, 2> parts;
+    for (unsigned char part = 0; part < parts.size(); ++part) {
+        Report &out = parts[part];
+        out = report(kScreenCommand);
         out[3] = kScreenMarker;
         out[4] = part;
         const std::size_t offset = part * kScreenPartBytes;
         std::memcpy(out.data() + 5, record.data() + offset, std::min(kScreenPartBytes, record.size() - offset));
-        const ErrorCode result = d->unit.write(out.data(), out.size());
-        if (result != sdk::Ok)
-            return result;
     }
-    return sdk::Ok;
+    // One job: the writer skips the second part when the first one failed.
+    return d->unit.send(ScreenRecord, {{parts[0].data(), parts[0].size()}, {parts[1].data(), parts[1].size()}});
 }
 
 } // namespace kelto::strovel

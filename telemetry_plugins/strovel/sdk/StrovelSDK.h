@@ -36,8 +36,8 @@ public:
 
     // One motor report (command 0x0C) with both levels.
     ErrorCode setMotorInfo(uint8_t firstLevel, uint8_t secondLevel);
-    // The record in two reports (command 0x17, parts 0 and 1) under one hold of
-    // the device; a failed first report leaves the second unwritten.
+    // The record in two reports (command 0x17, parts 0 and 1), queued as one
+    // job; a failed first report leaves the second unwritten.
     ErrorCode setScreenDataInfo(const ScreenRecordBytes &record);
 
 private:

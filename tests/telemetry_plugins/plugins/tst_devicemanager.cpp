@@ -77,8 +77,8 @@ private slots:
 
         const int device = bus().plug(kDevice);
         QVERIFY(QTest::qWaitFor([&] { return viaController() == kelto::sdk::Ok; }));
+        QTRY_VERIFY(!bus().writes(device, kDevice.primary).empty());
         const std::vector<Bytes> written = bus().writes(device, kDevice.primary);
-        QVERIFY(!written.empty());
         for (const Bytes &r : written)
             QCOMPARE(hex(r), hex(report(kReport, kReportLength)));
     }

@@ -170,9 +170,10 @@ private slots:
 
         // The wheel is back in its application: sends reach it again.
         QCOMPARE(sdk.setTelemetryInfo({0x2710, 1}), ErrorCode::Ok);
-        const std::vector<Bytes> sent = m_bus->writes(wheel.device(), wheel.openedCollection());
-        QVERIFY(!sent.empty());
-        QCOMPARE(sent.back()[2], uint8_t(0x80));
+        QTRY_VERIFY([&] {
+            const std::vector<Bytes> sent = m_bus->writes(wheel.device(), wheel.openedCollection());
+            return !sent.empty() && sent.back()[2] == 0x80;
+        }());
         sdk.shutdown();
 
         // The refused second request says so (and prints its own request line).

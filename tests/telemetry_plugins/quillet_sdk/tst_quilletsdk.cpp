@@ -5,6 +5,7 @@
 
 #include "telemetry_plugins/quillet/sdk/QuilletProtocol.h"
 #include "tests/fixtures/hid/FakeTrimWheel.h"
+#include "tests/telemetry_plugins/sdk/SdkTestKit.h"
 
 #include <QtTest>
 
@@ -100,10 +101,11 @@ private slots:
         const std::vector<Bytes> expected{protocol::telemetryReport({0x2710, 1}),
                                           protocol::dataValueReport({0x01, 0x02, 0x1234, 0x05}),
                                           protocol::storeDefaultReport({0x03}), protocol::allStatusRequest()};
-        QCOMPARE(written(), expected);
+        QTRY_COMPARE(written(), expected);
 
         m_bus->setWriteFails(m_wheel->device(), m_wheel->openedCollection(), true);
-        QCOMPARE(m_sdk->setTelemetryInfo({1, 0}), ErrorCode::WriteFailed);
+        QCOMPARE(m_sdk->setTelemetryInfo({1, 0}), ErrorCode::Ok);
+        QVERIFY(sendsUntil([&] { return m_sdk->setTelemetryInfo({1, 0}); }, ErrorCode::WriteFailed)); // told later
         QCOMPARE(m_sdk->getConnectType(), ConnectType::Normal);
     }
 
@@ -166,7 +168,7 @@ private slots:
         QCOMPARE(recorder.count(), std::size_t(1));
         // Neither call deadlocked: the callback runs with no lock held.
         QCOMPARE(sendResult.load(), int(ErrorCode::Ok));
-        QCOMPARE(m_bus->writes(wheel, collection), std::vector<Bytes>{protocol::allStatusRequest()});
+        QTRY_COMPARE(m_bus->writes(wheel, collection), std::vector<Bytes>{protocol::allStatusRequest()});
 
         // No later frame reaches a callback; the wheel stays connected. Frames
         // are handled one after the other, so once the second has been taken

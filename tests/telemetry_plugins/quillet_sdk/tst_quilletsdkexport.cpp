@@ -89,7 +89,7 @@ private slots:
         std::vector<uint8_t> expected(64, 0);
         const uint8_t head[] = {0x24, 0xFE, 0x80, 0xF1, 0x1F, 0x27, 0x10, 0x01};
         std::copy(std::begin(head), std::end(head), expected.begin());
-        QCOMPARE(bus.writes(wheel.device(), wheel.openedCollection()), std::vector<kelto::test::Bytes>{expected});
+        QTRY_COMPARE(bus.writes(wheel.device(), wheel.openedCollection()), std::vector<kelto::test::Bytes>{expected});
 
         bus.pushInput(wheel.device(), wheel.openedCollection(), {0x01, 0x00, 0x34, 0x12});
         QTRY_COMPARE(axis.load(), 0x1234);

@@ -1,12 +1,14 @@
 #pragma once
 
-// Shared by the device SDK tests: reports written as hex text.
+// Shared by the device SDK tests: reports written as hex text, and waiting
+// for a send's result.
 
 #include "tests/fixtures/hid/FakeHidBus.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace kelto::test {
 
@@ -30,6 +32,14 @@ inline QStringList hexList(const std::vector<Bytes> &reports)
     for (const Bytes &r : reports)
         out << hex(r);
     return out;
+}
+
+// Sends until one returns `wanted`; false when none did within timeoutMs. A
+// failure is told to one send only, so each result is looked at once (the
+// QTRY macros run their expression once more at the end).
+template <typename Send> bool sendsUntil(Send send, int wanted, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor([&] { return int(send()) == wanted; }, timeoutMs);
 }
 
 } // namespace kelto::test

@@ -74,7 +74,7 @@ void TestOrvanSdk::joystickReport()
     set.sdk.initialize();
     QTRY_COMPARE(set.sdk.stickConnectType(), int(orvan::StickNormal));
     QCOMPARE(set.sdk.setJoystickMotorInfo({200}), sdk::Ok);
-    QCOMPARE(set.written(set.stick, kStick.primary), QStringList{kJoystick200});
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), QStringList{kJoystick200});
     QVERIFY(set.bus.writes(set.stick, kStick.secondary).empty());
 }
 
@@ -114,7 +114,7 @@ void TestOrvanSdk::statusReply()
     QVERIFY(set.reply(reply.constData(), std::size_t(length)));
     QCOMPARE(set.sdk.stickConnectType(), stickType);
     QCOMPARE(int(set.sdk.setThrottleMotorInfo({0x80})), throttleResult);
-    QCOMPARE(set.written(set.stick, kStick.primary), onStick);
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), onStick);
 }
 
 void TestOrvanSdk::linkedThrottleIsReadThroughTheStick()
@@ -150,7 +150,7 @@ void TestOrvanSdk::replyWithoutThrottleKeepsTheLink()
     QVERIFY(set.reply("24 FF FA 00 00 00 00 00"));
     QCOMPARE(set.sdk.stickConnectType(), int(orvan::ThrottleLinked));
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
     QVERIFY(set.bus.writes(throttle, kThrottle.primary).empty());
     set.bus.pushInput(set.stick, kStick.secondary, report("01 02 03", 12));
     QTRY_COMPARE(set.bus.pendingInput(set.stick, kStick.secondary), 0);
@@ -163,7 +163,7 @@ void TestOrvanSdk::unplugLinkedStick()
     QVERIFY(set.linkThrottle());
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
+    QTRY_COMPARE(set.written(set.stick, kStick.primary), QStringList{kRelayed80});
 
     set.bus.unplug(set.stick);
     QTRY_COMPARE(set.sdk.stickConnectType(), int(orvan::StickDisconnected));
@@ -172,7 +172,7 @@ void TestOrvanSdk::unplugLinkedStick()
     // (after a new search if the stick's throttle interface failed first).
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
+    QTRY_COMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
 }
 
 void TestOrvanSdk::throttleOnItsOwnCable()
@@ -184,7 +184,7 @@ void TestOrvanSdk::throttleOnItsOwnCable()
     QCOMPARE(set.sdk.stickConnectType(), int(orvan::StickDisconnected));
     QCOMPARE(set.sdk.setJoystickMotorInfo({1}), sdk::DeviceNotConnected);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
+    QTRY_COMPARE(set.written(throttle, kThrottle.primary), QStringList{kOwnThrottle80});
 
     set.bus.unplug(throttle);
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Disconnected);
@@ -192,7 +192,7 @@ void TestOrvanSdk::throttleOnItsOwnCable()
     const int again = set.bus.plug(kThrottle);
     QTRY_COMPARE(set.sdk.throttleConnectType(), sdk::Normal);
     QCOMPARE(set.sdk.setThrottleMotorInfo({0x80}), sdk::Ok);
-    QCOMPARE(set.written(again, kThrottle.primary), QStringList{kOwnThrottle80});
+    QTRY_COMPARE(set.written(again, kThrottle.primary), QStringList{kOwnThrottle80});
 }
 
 void TestOrvanSdk::deviceTables_data()

@@ -1,6 +1,8 @@
 // The yoke SDK on the fake bus, and with it the SDK frame it runs on:
-// connect, disconnect and reconnect, the device table, the send rule with
-// failed and hung writes, the counted HID layer and the report bytes.
+// connect, disconnect and reconnect (found on the device event), the device
+// table, the send rule with failed and hung writes told to the next send,
+// the counted HID layer and the report bytes.
+#include "telemetry_plugins/sdk/SdkFrame.h"
 #include "telemetry_plugins/strovel/sdk/StrovelSDK.h"
 #include "tests/fixtures/hid/FakeHidBus.h"
 #include "tests/telemetry_plugins/sdk/SdkTestKit.h"
@@ -23,7 +25,11 @@ struct YokeOnBus
     const int unit = bus.plug(model);
     SDK sdk;
 
-    ~YokeOnBus() { sdk.shutdown(); }
+    ~YokeOnBus()
+    {
+        bus.holdWrites(unit, model.primary, false); // a held write would keep shutdown waiting
+        sdk.shutdown();
+    }
     bool connect()
     {
         return sdk.initialize() == kelto::sdk::Ok
@@ -43,6 +49,7 @@ private slots:
     void hidLayerIsCountedAcrossSdks();
     void hidInitFailure();
     void unplugAndReplugUnderNewPath();
+    void pluggedLaterIsFoundOnTheDeviceEvent();
     void unplugDuringAHungWrite();
     void failedWriteKeepsTheConnection();
     void deviceTable_data();
@@ -135,6 +142,7 @@ void TestStrovelSdk::unplugAndReplugUnderNewPath()
     YokeOnBus y;
     QVERIFY(y.connect());
     QCOMPARE(y.sdk.setMotorInfo(5, 5), sdk::Ok);
+    QTRY_COMPARE(y.bus.writes(y.unit, y.model.primary).size(), std::size_t(1));
 
     y.bus.unplug(y.unit);
     QTRY_COMPARE(y.sdk.getConnectType(), sdk::Disconnected);
@@ -146,7 +154,25 @@ void TestStrovelSdk::unplugAndReplugUnderNewPath()
     QCOMPARE(y.sdk.setMotorInfo(7, 7), sdk::Ok);
     QCOMPARE(y.bus.openCount(y.unit, y.model.primary), 1);
     QCOMPARE(y.bus.writes(y.unit, y.model.primary).size(), std::size_t(1));
-    QCOMPARE(hexList(y.bus.writes(again, y.model.primary)), QStringList{hex(report("67 E4 0C 07 07", 55))});
+    QTRY_COMPARE(hexList(y.bus.writes(again, y.model.primary)), QStringList{hex(report("67 E4 0C 07 07", 55))});
+}
+
+// Well inside the safety search's period: only the device event can have
+// started the search that finds it.
+void TestStrovelSdk::pluggedLaterIsFoundOnTheDeviceEvent()
+{
+    InstalledFakeHidBus bus;
+    SDK sdk;
+    QCOMPARE(sdk.initialize(), sdk::Ok);
+    const int probe = bus.plug(fakedevices::yokeBoot()); // shows that the start-up search has run
+    QTRY_COMPARE(sdk.getConnectType(), sdk::Boot);
+    bus.unplug(probe);
+    QTRY_COMPARE(sdk.getConnectType(), sdk::Disconnected);
+
+    const int unit = bus.plug(fakedevices::yoke());
+    QTRY_COMPARE_WITH_TIMEOUT(sdk.getConnectType(), sdk::Normal, 1000);
+    QCOMPARE(bus.openCount(unit, fakedevices::yoke().primary), 1);
+    sdk.shutdown();
 }
 
 void TestStrovelSdk::unplugDuringAHungWrite()
@@ -154,12 +180,14 @@ void TestStrovelSdk::unplugDuringAHungWrite()
     YokeOnBus y;
     QVERIFY(y.connect());
 
-    // The y.unit stops taking reports: the send gives up after the bound, and
-    // the next one fails at once instead of queueing behind it.
+    // The unit stops taking reports: the send returns at once, and within a
+    // few bounds the sends tell the hung write as failed.
     y.bus.holdWrites(y.unit, y.model.primary, true);
-    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::WriteFailed);
+    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::Ok);
     QTRY_COMPARE(y.bus.blockedWrites(y.unit, y.model.primary), 1);
-    QCOMPARE(y.sdk.setMotorInfo(2, 2), sdk::WriteFailed);
+    QVERIFY2(sendsUntil([&] { return y.sdk.setMotorInfo(2, 2); }, sdk::WriteFailed,
+                        int(10 * sdk::kWriteBound.count())),
+             "a hung write was never told as failed");
 
     y.bus.unplug(y.unit);
     QTRY_COMPARE(y.sdk.getConnectType(), sdk::Disconnected);
@@ -167,7 +195,7 @@ void TestStrovelSdk::unplugDuringAHungWrite()
     const int again = y.bus.plug(y.model);
     QTRY_COMPARE(y.sdk.getConnectType(), sdk::Normal);
     QCOMPARE(y.sdk.setMotorInfo(3, 3), sdk::Ok);
-    QCOMPARE(y.bus.writes(again, y.model.primary).size(), std::size_t(1));
+    QTRY_COMPARE(y.bus.writes(again, y.model.primary).size(), std::size_t(1));
     QVERIFY(y.bus.writes(y.unit, y.model.primary).empty());
 }
 
@@ -176,10 +204,12 @@ void TestStrovelSdk::failedWriteKeepsTheConnection()
     YokeOnBus y;
     QVERIFY(y.connect());
     y.bus.setWriteFails(y.unit, y.model.primary, true);
-    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::WriteFailed);
+    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::Ok);
+    QVERIFY(sendsUntil([&] { return y.sdk.setMotorInfo(1, 1); }, sdk::WriteFailed)); // told to a later send
     QCOMPARE(y.sdk.getConnectType(), sdk::Normal);
     y.bus.setWriteFails(y.unit, y.model.primary, false);
-    QCOMPARE(y.sdk.setMotorInfo(1, 1), sdk::Ok);
+    QTRY_COMPARE(y.sdk.setMotorInfo(1, 1), sdk::Ok);
+    QTRY_VERIFY(!y.bus.writes(y.unit, y.model.primary).empty());
     QCOMPARE(y.bus.openCount(y.unit, y.model.primary), 1);
 }
 
@@ -227,7 +257,7 @@ void TestStrovelSdk::firstOfTwoIdenticalUnits()
     sdk.initialize();
     QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
     QCOMPARE(sdk.setMotorInfo(1, 1), sdk::Ok);
-    QCOMPARE(bus.writes(first, model.primary).size(), std::size_t(1));
+    QTRY_COMPARE(bus.writes(first, model.primary).size(), std::size_t(1));
     QCOMPARE(bus.openCount(second, model.primary), 0);
 
     // The first does not open: the next qualifying entry is taken.
@@ -237,7 +267,7 @@ void TestStrovelSdk::firstOfTwoIdenticalUnits()
     QTRY_COMPARE(bus.openCount(second, model.primary), 1);
     QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
     QCOMPARE(sdk.setMotorInfo(2, 2), sdk::Ok);
-    QCOMPARE(bus.writes(second, model.primary).size(), std::size_t(1));
+    QTRY_COMPARE(bus.writes(second, model.primary).size(), std::size_t(1));
     sdk.shutdown();
 }
 
@@ -261,9 +291,11 @@ void TestStrovelSdk::permissionDeniedIsLoggedOncePerPath()
     g_warnings.clear();
     QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     sdk.initialize();
-    // The search keeps going: once the rule is in place the unit opens.
-    QTRY_VERIFY(bus.openAttempts(unit, model.primary) >= 3); // several passes meet the denial
+    // The search keeps going (each device event starts one): once the rule
+    // is in place the unit opens.
+    QTRY_VERIFY((bus.announceChange(), bus.openAttempts(unit, model.primary) >= 3)); // several passes meet the denial
     bus.setOpenError(unit, model.primary, OpenError::None);
+    bus.announceChange(); // the rule's change event
     QTRY_COMPARE(sdk.getConnectType(), sdk::Normal);
     sdk.shutdown();
     qInstallMessageHandler(previous);
@@ -276,7 +308,7 @@ void TestStrovelSdk::motorReport()
     YokeOnBus y;
     QVERIFY(y.connect());
     QCOMPARE(y.sdk.setMotorInfo(255, 0), sdk::Ok);
-    QCOMPARE(hexList(y.bus.writes(y.unit, y.model.primary)), QStringList{hex(report("67 E4 0C FF 00", 55))});
+    QTRY_COMPARE(hexList(y.bus.writes(y.unit, y.model.primary)), QStringList{hex(report("67 E4 0C FF 00", 55))});
 }
 
 void TestStrovelSdk::screenReports()
@@ -293,7 +325,7 @@ void TestStrovelSdk::screenReports()
         part0[5 + i] = uint8_t(1 + i);
     for (int i = 0; i < 30; ++i)
         part1[5 + i] = uint8_t(51 + i); // bytes 35..54 stay zero
-    QCOMPARE(hexList(y.bus.writes(y.unit, y.model.primary)), (QStringList{hex(part0), hex(part1)}));
+    QTRY_COMPARE(hexList(y.bus.writes(y.unit, y.model.primary)), (QStringList{hex(part0), hex(part1)}));
 }
 
 void TestStrovelSdk::screenStopsAfterFailedFirstReport()
@@ -301,8 +333,12 @@ void TestStrovelSdk::screenStopsAfterFailedFirstReport()
     YokeOnBus y;
     QVERIFY(y.connect());
     y.bus.failNextWrites(y.unit, y.model.primary, 1); // a second report would be taken
-    QCOMPARE(y.sdk.setScreenDataInfo({}), sdk::WriteFailed);
-    QVERIFY(y.bus.writes(y.unit, y.model.primary).empty());
+    QCOMPARE(y.sdk.setScreenDataInfo({}), sdk::Ok);
+    QVERIFY(sendsUntil([&] { return y.sdk.setMotorInfo(9, 9); }, sdk::WriteFailed)); // told to the next send
+    // The motor level goes out; no part of the failed record does.
+    const QString motor = hex(report("67 E4 0C 09 09", 55));
+    QTRY_VERIFY(hexList(y.bus.writes(y.unit, y.model.primary)).contains(motor));
+    QCOMPARE(hexList(y.bus.writes(y.unit, y.model.primary)).filter(QStringLiteral("67 e4 17")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStrovelSdk)
