@@ -463,13 +463,20 @@ int main(int argc, char *argv[])
                     differences(timeline.arrival, timeline.frameWritten, count), "< 2 %"});
     // The watch scans the process table in a thread of its own; what one scan
     // costs is shown for reference, it no longer lies on the samples' road.
-    std::vector<std::int64_t> scans;
+    // Every process read, against the watch's look at a table it has seen.
+    std::vector<std::int64_t> fullReads;
+    std::vector<std::int64_t> looks;
+    kelto::platform::ProgramWatch programWatch(TelemetryManager::kSimulatorProgram);
     for (int i = 0; i < 200; ++i) {
-        const std::int64_t start = nowNs();
+        std::int64_t start = nowNs();
         kelto::platform::findProcessesByProgramName(TelemetryManager::kSimulatorProgram);
-        scans.push_back(nowNs() - start);
+        fullReads.push_back(nowNs() - start);
+        start = nowNs();
+        programWatch.scan();
+        looks.push_back(nowNs() - start);
     }
-    rows.push_back({"watch: one scan for the simulator process", scans, QString()});
+    rows.push_back({"watch: every process read", fullReads, QString()});
+    rows.push_back({"watch: one look, as it runs", looks, QString()});
     rows.push_back({"4 devices: arrival -> last report queued", realPlugins.queued, "< 2 %"});
     rows.push_back({"4 devices: arrival -> last report written", realPlugins.written, "< 10 %"});
     rows.push_back({"4 devices: arrival -> pipe frame written", realPlugins.frame, "< 2 %"});

@@ -251,34 +251,99 @@ bool runsProgram(const char *pid, const QByteArray &name)
 
 } // namespace
 
-QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok, int *errorNumber)
+namespace {
+bool openProcessTable(DIR **proc, bool *ok, int *errorNumber)
 {
-    QList<qint64> pids;
     if (ok)
         *ok = true;
     if (errorNumber)
         *errorNumber = 0;
-    DIR *proc = ::opendir("/proc");
-    if (!proc) {
-        if (ok)
-            *ok = false;
-        if (errorNumber)
-            *errorNumber = errno;
+    *proc = ::opendir("/proc");
+    if (*proc)
+        return true;
+    if (ok)
+        *ok = false;
+    if (errorNumber)
+        *errorNumber = errno;
+    return false;
+}
+
+bool isPidEntry(const dirent *entry)
+{
+    return entry->d_name[0] >= '1' && entry->d_name[0] <= '9';
+}
+
+// Gone since the listing, or a zombie: not running.
+bool isRunning(qint64 pid)
+{
+    ProcInfo info;
+    return readStat(pid, info) && info.state != 'Z' && info.state != 'X';
+}
+} // namespace
+
+QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok, int *errorNumber)
+{
+    QList<qint64> pids;
+    DIR *proc = nullptr;
+    if (!openProcessTable(&proc, ok, errorNumber))
         return pids;
-    }
     const QByteArray name = programName.toLocal8Bit();
     while (const dirent *entry = ::readdir(proc)) {
-        if (name.isEmpty() || entry->d_name[0] < '1' || entry->d_name[0] > '9')
+        if (name.isEmpty() || !isPidEntry(entry) || !runsProgram(entry->d_name, name))
             continue;
-        if (!runsProgram(entry->d_name, name))
-            continue;
-        ProcInfo info;
         const qint64 pid = QByteArray(entry->d_name).toLongLong();
-        // Gone since the listing, or a zombie: not running.
-        if (readStat(pid, info) && info.state != 'Z' && info.state != 'X')
+        if (isRunning(pid))
             pids.append(pid);
     }
     ::closedir(proc);
+    return pids;
+}
+
+ProgramWatch::ProgramWatch(const QString &programName)
+    : m_name(programName.toLocal8Bit())
+{
+}
+
+QList<qint64> ProgramWatch::scan(bool *ok, int *errorNumber)
+{
+    QList<qint64> pids;
+    DIR *proc = nullptr;
+    if (!openProcessTable(&proc, ok, errorNumber))
+        return pids;
+    const bool fullPass = ++m_scansSinceFullPass >= kFullPassScans;
+    if (fullPass)
+        m_scansSinceFullPass = 0;
+    ++m_generation;
+    while (const dirent *entry = ::readdir(proc)) {
+        if (m_name.isEmpty() || !isPidEntry(entry))
+            continue;
+        const qint64 pid = QByteArray(entry->d_name).toLongLong();
+        const quint64 inode = entry->d_ino;
+        auto it = m_seen.find(pid);
+        if (it == m_seen.end() || it->inode != inode) {
+            Seen fresh;
+            fresh.inode = inode;
+            fresh.youngScansLeft = kYoungScans;
+            it = m_seen.insert(pid, fresh);
+        }
+        it->generation = m_generation;
+        const bool read = fullPass || it->matches || it->youngScansLeft > 0;
+        if (it->youngScansLeft > 0)
+            --it->youngScansLeft;
+        if (!read)
+            continue;
+        it->matches = runsProgram(entry->d_name, m_name);
+        if (it->matches && isRunning(pid))
+            pids.append(pid);
+    }
+    ::closedir(proc);
+    // Processes that have gone.
+    for (auto it = m_seen.begin(); it != m_seen.end();) {
+        if (it->generation != m_generation)
+            it = m_seen.erase(it);
+        else
+            ++it;
+    }
     return pids;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -34,5 +36,36 @@ namespace kelto::platform {
 // process table cannot be read; the list is then empty.
 QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok = nullptr,
                                          int *errorNumber = nullptr);
+
+// The same look, made again and again for one program (the simulator watch
+// looks twice a second). Reading every process's argv[0] and executable costs
+// far more than listing the process table, so a process is read when it first
+// shows, on each look while it is young (a launcher such as Wine sets argv[0]
+// just after the start), and at a slow full pass; a match is read on every
+// look. Not thread-safe: one thread uses one watch.
+class ProgramWatch
+{
+public:
+    explicit ProgramWatch(const QString &programName);
+    QList<qint64> scan(bool *ok = nullptr, int *errorNumber = nullptr);
+
+    // Looks (of the caller's period) that a new process is read on.
+    static constexpr int kYoungScans = 10;
+    // Every this many looks each process is read again, whatever its age.
+    static constexpr int kFullPassScans = 60;
+
+private:
+    struct Seen
+    {
+        quint64 inode = 0; // a new process under a reused pid has a new one
+        int youngScansLeft = 0;
+        bool matches = false;
+        quint32 generation = 0;
+    };
+    QByteArray m_name;
+    QHash<qint64, Seen> m_seen;
+    quint32 m_generation = 0;
+    int m_scansSinceFullPass = 0;
+};
 
 } // namespace kelto::platform

@@ -7,18 +7,35 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <memory>
+#include <mutex>
 #include <utility>
 
-TelemetryManager::ScanResult TelemetryManager::scanProcesses(const QString &programName)
+TelemetryManager::ProcessScan TelemetryManager::processTableScan()
 {
-    ScanResult result;
-    result.found =
-        !kelto::platform::findProcessesByProgramName(programName, &result.listed, &result.error).isEmpty();
-    return result;
+    // One watch remembers which processes it has read; the scan thread and a
+    // direct check share it, one at a time.
+    struct Shared
+    {
+        std::mutex lock;
+        QString programName;
+        std::unique_ptr<kelto::platform::ProgramWatch> watch;
+    };
+    auto shared = std::make_shared<Shared>();
+    return [shared](const QString &programName) {
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        if (!shared->watch || shared->programName != programName) {
+            shared->watch = std::make_unique<kelto::platform::ProgramWatch>(programName);
+            shared->programName = programName;
+        }
+        ScanResult result;
+        result.found = !shared->watch->scan(&result.listed, &result.error).isEmpty();
+        return result;
+    };
 }
 
 TelemetryManager::TelemetryManager(QObject *parent, const QString &programName, ProcessScan scan)
-    : QObject(parent), m_programName(programName), m_scan(scan ? std::move(scan) : &scanProcesses)
+    : QObject(parent), m_programName(programName), m_scan(scan ? std::move(scan) : processTableScan())
 {
     // The timer lives in the scan thread and dies with its event loop; the
     // results come back queued, so they are applied in this object's thread.

@@ -39,10 +39,11 @@ public:
     };
     // Looks for the program among the running processes; any thread.
     using ProcessScan = std::function<ScanResult(const QString &programName)>;
-    static ScanResult scanProcesses(const QString &programName);
+    // The process table, read through a watch that remembers what it has read.
+    static ProcessScan processTableScan();
 
     // programName: the process to watch for (tests pass a name of their own);
-    // scan: how to look for it (tests pass one of their own; empty: scanProcesses).
+    // scan: how to look for it (tests pass one of their own; empty: processTableScan).
     explicit TelemetryManager(QObject *parent = nullptr,
                               const QString &programName = QString::fromLatin1(kSimulatorProgram),
                               ProcessScan scan = {});

@@ -121,6 +121,47 @@ private slots:
         QVERIFY(ok);
     }
 
+    // The watch reads a process when it first shows and while it is young
+    // (bash below becomes the program just after its start, as Wine does),
+    // then only at its full pass; a match is read on every look.
+    void watchFindsProcessesThatBecomeTheProgram()
+    {
+        using kelto::platform::ProgramWatch;
+        const QString name = uniqueName("FlightSimulatorWatched");
+        ProgramWatch watch(name);
+        bool ok = false;
+        watch.scan(&ok);
+        QVERIFY(ok);
+
+        Sleeper young;
+        QVERIFY(startSleeper(young, "/games/" + name, QString()));
+        const qint64 youngPid = young.process.processId();
+        watch.scan(); // most likely still bash
+        QTRY_COMPARE_WITH_TIMEOUT(firstArgument(youngPid), "/games/" + name, 10000);
+        QVERIFY(watch.scan().contains(youngPid));
+
+        // Something else for longer than it is young, then the program, in
+        // place: found by the full pass at the latest.
+        Sleeper late;
+        late.process.start(QStringLiteral("bash"), {"-c", "read line; exec -a \"$0\" sleep 300", name});
+        QVERIFY(late.process.waitForStarted(10000));
+        const qint64 latePid = late.process.processId();
+        for (int i = 0; i <= ProgramWatch::kYoungScans; ++i)
+            QVERIFY(!watch.scan().contains(latePid));
+        late.process.write("\n");
+        QTRY_COMPARE_WITH_TIMEOUT(firstArgument(latePid), name, 10000);
+        bool found = false;
+        for (int i = 0; i < ProgramWatch::kFullPassScans && !found; ++i)
+            found = watch.scan().contains(latePid);
+        QVERIFY2(found, "a process that became the program was never read again");
+
+        young.process.kill();
+        QVERIFY(young.process.waitForFinished(10000));
+        const QList<qint64> left = watch.scan();
+        QVERIFY(!left.contains(youngPid));
+        QVERIFY(left.contains(latePid));
+    }
+
     void clientExistsWhileTheProgramRuns()
     {
         const kelto::test::TestAppDir dir; // SimConnect.cfg absent: the default address, where no one listens
