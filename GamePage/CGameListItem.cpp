@@ -3,6 +3,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "GamePage/FlightGames.h"
 #include "GamePage/SteamLibrary.h"
+#include "common/PictureCache.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
 #include "platform/SteamPaths.h"
@@ -28,7 +29,7 @@ CGameListItem::CGameListItem(const QString &imagePath, QWidget *parent)
     setFixedSize(kTileWidth, kTileHeight);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, true);
-    m_coverPixmap.load(imagePath);
+    m_coverPixmap = kelto::widgets::picture(imagePath);
     if (!m_coverPixmap.isNull()) {
         m_sortPixmap = m_coverPixmap.scaled(kPictureSize * devicePixelRatioF(), Qt::IgnoreAspectRatio,
                                             Qt::SmoothTransformation);

@@ -3,6 +3,7 @@
 #include "CommonWidget/PaintUtils.h"
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/HomeServices.h"
+#include "common/PictureCache.h"
 #include "core/CommonUtils.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
@@ -69,7 +70,7 @@ void CNewsWidget::showDefaultPicture()
                 : QStringLiteral("://resource/image/HomePage/NewsWidget/default_native_news_zh_CN_4x.jpg");
     m_defaultLink = english ? m_defaultLinkEn : m_defaultLinkZh;
     m_newsMode = false;
-    m_currentPixmap = QPixmap(m_defaultPicturePath);
+    m_currentPixmap = kelto::widgets::picture(m_defaultPicturePath);
     update();
 }
 

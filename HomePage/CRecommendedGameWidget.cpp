@@ -3,6 +3,7 @@
 #include "CommonWidget/CGameScrollArea.h"
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/HomeServices.h"
+#include "common/PictureCache.h"
 #include "core/AppConstants.h"
 #include "core/CommonUtils.h"
 #include "core/HttpApiHelper.h"
@@ -69,8 +70,8 @@ CRecommendedGameScrollItem::CRecommendedGameScrollItem(int kind, QWidget *parent
     setFixedSize(210, 295);
     installEventFilter(this);
     if (kind == Placeholder) {
-        m_placeholderLeft = QPixmap(kImageDir + QStringLiteral("left_test.png"));
-        m_placeholderRight = QPixmap(kImageDir + QStringLiteral("right_test.png"));
+        m_placeholderLeft = kelto::widgets::picture(kImageDir + QStringLiteral("left_test.png"));
+        m_placeholderRight = kelto::widgets::picture(kImageDir + QStringLiteral("right_test.png"));
         m_blinkTimer = new QTimer(this);
         m_blinkTimer->setInterval(500);
         connect(m_blinkTimer, &QTimer::timeout, this, &CRecommendedGameScrollItem::slotOnTimeout);
@@ -81,7 +82,7 @@ CRecommendedGameScrollItem::CRecommendedGameScrollItem(int kind, QWidget *parent
     m_viewButton = new CViewGameButton(this);
     m_viewButton->setGeometry(57, 102, 96, 57);
     m_viewButton->hide();
-    m_hoverPixmap = QPixmap(kelto::homepage::kTileHoverFrame);
+    m_hoverPixmap = kelto::widgets::picture(kelto::homepage::kTileHoverFrame);
     connect(m_viewButton, &CViewGameButton::signalClicked, this, &CRecommendedGameScrollItem::slotOnViewGameButtonClicked);
 }
 

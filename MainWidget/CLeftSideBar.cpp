@@ -2,6 +2,7 @@
 
 #include "CommonWidget/WidgetLook.h"
 #include "MainWidget/ChromePaint.h"
+#include "common/PictureCache.h"
 #include "core/SignalRelay.h"
 #include "core/TranslationKeys.h"
 
@@ -58,7 +59,7 @@ CLeftSideBar::CLeftSideBar(QWidget *parent)
         m_buttons.append(button);
     }
     setSelectedIndex(0);
-    m_background = QPixmap(kBackground);
+    m_background = kelto::widgets::picture(kBackground);
 }
 
 void CLeftSideBar::setLook(int index, Look look)

@@ -3,6 +3,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "MainWidget/CAvatarWidgets.h"
 #include "MainWidget/ChromePaint.h"
+#include "common/PictureCache.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/NetworkChecker.h"
@@ -74,7 +75,7 @@ CTitleBar::CTitleBar(QWidget *parent)
     connect(m_minimizeButton, &QToolButton::clicked, this, &CTitleBar::signalMinimize);
     connect(m_closeButton, &QToolButton::clicked, this, &CTitleBar::signalClose);
 
-    m_background = QPixmap(kBackground);
+    m_background = kelto::widgets::picture(kBackground);
     connect(SignalRelay::instance(), &SignalRelay::signalClosePopup, this, &CTitleBar::slotOnClosePopup);
 
     m_networkWarning = new QLabel(this);
