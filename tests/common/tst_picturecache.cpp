@@ -1,9 +1,13 @@
 // Picking the file of a picture for a pixel ratio ("name.png" or the
-// "name@2x.png" beside it) and decoding each picture once per pixel size.
+// "name@2x.png" beside it) and decoding each picture once per pixel size, for
+// the pixmap helper and for icons made from ".png" files (style sheets' images).
 #include "common/DpiPixmapHelper.h"
 #include "common/PictureCache.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +24,8 @@ private slots:
     void picksTheFileForTheRatio();
     void helpersShareOneDecode();
     void rewrittenFileIsDecodedAgain();
+    void iconsReadOnlyTheSizeUntilDrawn();
+    void styleSheetImageDrawsThePicture();
 
 private:
     QString writeImage(const QString &name, QSize size, QColor colour);
@@ -111,6 +117,42 @@ void TestPictureCache::rewrittenFileIsDecodedAgain()
     file.close();
     helper.load(path, QSize(10, 10));
     QCOMPARE(helper.pixmapForDpr(1.0).toImage().pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestPictureCache::iconsReadOnlyTheSizeUntilDrawn()
+{
+    const QString path = writeImage("icon.png", QSize(40, 20), Qt::red);
+    const QIcon icon(path);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.actualSize(QSize(100, 100)), QSize(40, 20));
+    QCOMPARE(icon.actualSize(QSize(20, 20)), QSize(20, 10)); // fits, aspect kept
+    QVERIFY(QIcon(m_dir.filePath("missing.png")).isNull());
+
+    // Drawn from the file as it is when first drawn, not as it was when the
+    // icon was made: nothing was decoded before.
+    QVERIFY(!writeImage("icon.png", QSize(40, 20), Qt::blue).isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    const QPixmap drawn = icon.pixmap(QSize(40, 20));
+    QCOMPARE(drawn.size(), QSize(40, 20));
+    QCOMPARE(drawn.toImage().pixelColor(0, 0), QColor(Qt::blue));
+
+    // One decode for every icon of the file.
+    QCOMPARE(QIcon(path).pixmap(QSize(40, 20)).cacheKey(), drawn.cacheKey());
+
+    // A disabled look is derived from the picture.
+    QVERIFY(icon.pixmap(QSize(40, 20), QIcon::Disabled).toImage().pixelColor(0, 0) != QColor(Qt::blue));
+}
+
+void TestPictureCache::styleSheetImageDrawsThePicture()
+{
+    const QString path = writeImage("sheet.png", QSize(30, 30), Qt::green);
+    QLabel label;
+    label.setFixedSize(30, 30);
+    label.setStyleSheet(QStringLiteral("QLabel{image: url(%1); border: none;}").arg(path));
+    QCOMPARE(label.grab().toImage().pixelColor(15, 15), QColor(Qt::green));
 }
 
 QTEST_MAIN(TestPictureCache)
