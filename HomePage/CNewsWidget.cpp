@@ -122,7 +122,9 @@ void CNewsWidget::slotOnGetNewsImageBatchReply(bool finished, bool ok, int index
 void CNewsWidget::startNewsRotation()
 {
     m_newsMode = true;
-    m_pictures.prepend(kelto::utils::readFileBytes(m_defaultPicturePath));
+    // The built-in picture at the file that fits this screen's pixel ratio.
+    m_pictures.prepend(kelto::utils::readFileBytes(
+        kelto::widgets::pictureFileForDpr(m_defaultPicturePath, devicePixelRatioF())));
     m_links.prepend(m_defaultLink);
     // One link per picture, whatever the reply held.
     while (m_links.size() < m_pictures.size())

@@ -96,6 +96,7 @@ QPixmap cachedPicture(const QString &path, const QSize &pixels, qreal dpr)
 
 QPixmap picture(const QString &path)
 {
+    ensureCacheLimit();
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
     const QString file = pictureFileForDpr(path, dpr);
     // QPixmap's own loading keeps the decoded file in QPixmapCache and takes
