@@ -107,10 +107,16 @@ QPixmap PictureIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::St
     const Entry *entry = entryFor(mode, state);
     if (!entry)
         return QPixmap();
-    const QSize pixels = actualSize(size, mode, state);
+    // A request above the shown size is for a screen of a higher pixel ratio:
+    // served up to the size of the largest file there is ("@2x" at most).
+    QSize largest = entry->size;
+    if (!entry->file.isEmpty() && pictureFileForDpr(entry->file, 2.0) != entry->file)
+        largest *= 2;
+    QSize pixels = largest;
+    if (pixels.width() > size.width() || pixels.height() > size.height())
+        pixels.scale(size, Qt::KeepAspectRatio);
     if (pixels.isEmpty())
         return QPixmap();
-    // A request above the shown size is for a screen of a higher pixel ratio.
     const qreal ratio = qMax(1.0, qreal(pixels.width()) / qMax(1, entry->size.width()));
     QPixmap picture = render(*entry, pixels, ratio, mode);
     picture.setDevicePixelRatio(1.0); // the caller sets the ratio it draws at
