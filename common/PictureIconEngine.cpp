@@ -40,8 +40,8 @@ void PictureIconEngine::addFile(const QString &fileName, const QSize &, QIcon::M
         if (entry.file == fileName && entry.mode == mode && entry.state == state)
             return;
     }
-    // Only the header is read here; a file that is not a picture adds nothing,
-    // as with Qt's engine, so the icon stays null.
+    // Only the header is read here; a file that is not a picture adds nothing
+    // and draws nothing, as with Qt's engine (the icon is not null, as there).
     const QSize size = QImageReader(fileName).size();
     if (!size.isValid())
         return;
@@ -152,15 +152,6 @@ QString PictureIconEngine::key() const
 QIconEngine *PictureIconEngine::clone() const
 {
     return new PictureIconEngine(*this);
-}
-
-void PictureIconEngine::virtual_hook(int id, void *data)
-{
-    if (id == QIconEngine::IsNullHook) {
-        *static_cast<bool *>(data) = m_entries.isEmpty();
-        return;
-    }
-    QIconEngine::virtual_hook(id, data);
 }
 
 class PictureIconEnginePlugin : public QIconEnginePlugin

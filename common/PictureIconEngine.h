@@ -26,7 +26,6 @@ public:
     QString key() const override;
     QIconEngine *clone() const override;
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override;
-    void virtual_hook(int id, void *data) override;
 
 private:
     struct Entry

@@ -234,7 +234,7 @@ void TestDpiPixmapHelper::iconsReadOnlyTheSizeUntilDrawn()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.actualSize(QSize(100, 100)), QSize(40, 20));
     QCOMPARE(icon.actualSize(QSize(20, 20)), QSize(20, 10)); // fits, aspect kept
-    QVERIFY(QIcon(m_dir.filePath("missing.png")).isNull());
+    QVERIFY(QIcon(m_dir.filePath("missing.png")).pixmap(QSize(10, 10)).isNull());
 
     // Drawn from the file as it is when first drawn, not as it was when the
     // icon was made: nothing was decoded before.
