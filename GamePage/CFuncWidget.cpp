@@ -7,6 +7,7 @@
 #include "GamePage/CTelemetryParamPopupWindow.h"
 #include "GamePage/CTelemetryParamWidget.h"
 #include "common/CDpiPixmapWidget.h"
+#include "common/PictureCache.h"
 #include "core/GlobalI18n.h"
 #include "core/TranslationKeys.h"
 
@@ -37,9 +38,9 @@ QString headingSheet(const char *alpha)
 CRightArrowTextButton *arrowButton(const QString &text, const QRect &geometry, QWidget *parent)
 {
     auto *button = new CRightArrowTextButton(text, parent);
-    button->setPixmaps(QPixmap(kContentFolder + QStringLiteral("icon_rightArrow_default_4x.png")),
-                       QPixmap(kContentFolder + QStringLiteral("icon_rightArrow_hover_4x.png")),
-                       QPixmap(kContentFolder + QStringLiteral("icon_rightArrow_clicked_4x.png")));
+    button->setPixmaps(kelto::widgets::picture(kContentFolder + QStringLiteral("icon_rightArrow_default_4x.png")),
+                       kelto::widgets::picture(kContentFolder + QStringLiteral("icon_rightArrow_hover_4x.png")),
+                       kelto::widgets::picture(kContentFolder + QStringLiteral("icon_rightArrow_clicked_4x.png")));
     button->setGeometry(geometry);
     return button;
 }

@@ -3,6 +3,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "GamePage/FlightGames.h"
 #include "GamePage/SteamLibrary.h"
+#include "common/PictureCache.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
 #include "platform/SteamPaths.h"
@@ -28,12 +29,6 @@ CGameListItem::CGameListItem(const QString &imagePath, QWidget *parent)
     setFixedSize(kTileWidth, kTileHeight);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover, true);
-    m_coverPixmap.load(imagePath);
-    if (!m_coverPixmap.isNull()) {
-        m_sortPixmap = m_coverPixmap.scaled(kPictureSize * devicePixelRatioF(), Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation);
-        m_sortPixmap.setDevicePixelRatio(devicePixelRatioF());
-    }
 }
 
 QString CGameListItem::gameKey() const
@@ -137,15 +132,12 @@ void CGameListItem::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    if (!m_coverPixmap.isNull()) {
-        if (m_sortMode) {
-            painter.drawPixmap(kPictureRect, m_sortPixmap, QRectF(QPointF(0, 0), m_sortPixmap.size()));
-        } else {
-            QPixmap scaled = m_coverPixmap.scaled(kPictureSize * devicePixelRatioF(), Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation);
-            painter.drawPixmap(kPictureRect, scaled, QRectF(QPointF(0, 0), scaled.size()));
-        }
-    }
+    // Decoded at the first paint, once for every tile of the same cover: the
+    // list is built with the hidden game page at start.
+    const qreal dpr = devicePixelRatioF();
+    const QPixmap cover = kelto::widgets::cachedPicture(m_imagePath, kPictureSize * dpr, dpr);
+    if (!cover.isNull())
+        painter.drawPixmap(kPictureRect, cover, QRectF(QPointF(0, 0), cover.size()));
     const auto drawFrame = [&painter]() {
         painter.setPen(QPen(kAccent, 2));
         painter.setBrush(Qt::NoBrush);

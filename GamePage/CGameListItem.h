@@ -54,8 +54,6 @@ private:
     void setHover(bool on);
 
     int m_group = 0;
-    QPixmap m_coverPixmap;
-    QPixmap m_sortPixmap;
     QString m_imagePath;
     bool m_sortHovered = false;
     bool m_hovered = false;

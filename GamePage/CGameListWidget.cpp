@@ -6,6 +6,7 @@
 #include "GamePage/CGameListScrollWidget.h"
 #include "GamePage/CGameSortGuideGIFWidget.h"
 #include "GamePage/FlightGames.h"
+#include "common/PictureCache.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/SettingsNames.h"
@@ -29,9 +30,9 @@ QString labelSheet(int weight, int size)
 
 void setIconPixmaps(CIconTextButton *button, const QString &name)
 {
-    button->setPixmaps(QPixmap(kIconFolder + name + QStringLiteral("_default_4x.png")),
-                       QPixmap(kIconFolder + name + QStringLiteral("_hover_4x.png")),
-                       QPixmap(kIconFolder + name + QStringLiteral("_clicked_4x.png")));
+    button->setPixmaps(kelto::widgets::picture(kIconFolder + name + QStringLiteral("_default_4x.png")),
+                       kelto::widgets::picture(kIconFolder + name + QStringLiteral("_hover_4x.png")),
+                       kelto::widgets::picture(kIconFolder + name + QStringLiteral("_clicked_4x.png")));
 }
 } // namespace
 

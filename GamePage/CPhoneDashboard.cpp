@@ -10,6 +10,7 @@
 #include "GamePage/DashboardChoice.h"
 #include "GamePage/DashboardController.h"
 #include "common/CDpiPixmapWidget.h"
+#include "common/PictureCache.h"
 #include "core/TrackEvents.h"
 #include "core/TranslationKeys.h"
 
@@ -33,9 +34,9 @@ CPhoneDashboard::CPhoneDashboard(QWidget *parent)
     m_titleLabel->setStyleSheet(look::labelTextSheet(16, QStringLiteral("rgba(255, 255, 255, 0.6)")));
 
     m_moreSelectButton = new CRightArrowTextButton(look::text(KeltoLumra_PhoneDash_Label_MoreSelect), this);
-    m_moreSelectButton->setPixmaps(QPixmap(kImageFolder + QStringLiteral("icon_rightArrow_default_4x.png")),
-                                   QPixmap(kImageFolder + QStringLiteral("icon_rightArrow_hover_4x.png")),
-                                   QPixmap(kImageFolder + QStringLiteral("icon_rightArrow_clicked_4x.png")));
+    m_moreSelectButton->setPixmaps(kelto::widgets::picture(kImageFolder + QStringLiteral("icon_rightArrow_default_4x.png")),
+                                   kelto::widgets::picture(kImageFolder + QStringLiteral("icon_rightArrow_hover_4x.png")),
+                                   kelto::widgets::picture(kImageFolder + QStringLiteral("icon_rightArrow_clicked_4x.png")));
     m_moreSelectButton->move(width() - m_moreSelectButton->width(), 2);
     connect(m_moreSelectButton, &CRightArrowTextButton::signalClicked, this,
             &CPhoneDashboard::slotOnMoreSelectButtonClicked);

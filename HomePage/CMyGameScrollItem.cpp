@@ -7,6 +7,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/CEditWidget.h"
 #include "HomePage/HomeServices.h"
+#include "common/PictureCache.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
@@ -252,7 +253,7 @@ void CMyGameScrollItem::setGame(QString name, QString launchPath, QString coverP
     m_gameName = std::move(name);
     m_gamePath = std::move(launchPath);
     m_coverPath = std::move(coverPath);
-    m_coverPixmap = QPixmap(m_coverPath);
+    m_coverPixmap = kelto::widgets::picture(m_coverPath);
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "CommonWidget/PaintUtils.h"
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/HomeServices.h"
+#include "common/PictureCache.h"
 #include "core/CommonUtils.h"
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
@@ -69,7 +70,7 @@ void CNewsWidget::showDefaultPicture()
                 : QStringLiteral("://resource/image/HomePage/NewsWidget/default_native_news_zh_CN_4x.jpg");
     m_defaultLink = english ? m_defaultLinkEn : m_defaultLinkZh;
     m_newsMode = false;
-    m_currentPixmap = QPixmap(m_defaultPicturePath);
+    m_currentPixmap = kelto::widgets::picture(m_defaultPicturePath);
     update();
 }
 
@@ -121,7 +122,9 @@ void CNewsWidget::slotOnGetNewsImageBatchReply(bool finished, bool ok, int index
 void CNewsWidget::startNewsRotation()
 {
     m_newsMode = true;
-    m_pictures.prepend(kelto::utils::readFileBytes(m_defaultPicturePath));
+    // The built-in picture at the file that fits this screen's pixel ratio.
+    m_pictures.prepend(kelto::utils::readFileBytes(
+        kelto::widgets::pictureFileForDpr(m_defaultPicturePath, devicePixelRatioF())));
     m_links.prepend(m_defaultLink);
     // One link per picture, whatever the reply held.
     while (m_links.size() < m_pictures.size())

@@ -3,6 +3,7 @@
 #include "CommonWidget/CGameScrollArea.h"
 #include "CommonWidget/WidgetLook.h"
 #include "HomePage/HomeServices.h"
+#include "common/PictureCache.h"
 #include "core/AppConstants.h"
 #include "core/CommonUtils.h"
 #include "core/HttpApiHelper.h"
@@ -42,10 +43,7 @@ const BuiltInGame kBuiltInGames[] = {
     {"XPLANE11", "/app/269950/XPlane_11/", "://resource/image/HomePage/GameWidget/native_recommended_image5_4x.png"},
 };
 
-QPixmap scaledPlaceholder(const QPixmap &pixmap, qreal dpr)
-{
-    return pixmap.scaled(QSize(qRound(206 * dpr), qRound(291 * dpr)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
+const QSize kPlaceholderSize(206, 291);
 
 } // namespace
 
@@ -69,8 +67,6 @@ CRecommendedGameScrollItem::CRecommendedGameScrollItem(int kind, QWidget *parent
     setFixedSize(210, 295);
     installEventFilter(this);
     if (kind == Placeholder) {
-        m_placeholderLeft = QPixmap(kImageDir + QStringLiteral("left_test.png"));
-        m_placeholderRight = QPixmap(kImageDir + QStringLiteral("right_test.png"));
         m_blinkTimer = new QTimer(this);
         m_blinkTimer->setInterval(500);
         connect(m_blinkTimer, &QTimer::timeout, this, &CRecommendedGameScrollItem::slotOnTimeout);
@@ -81,7 +77,6 @@ CRecommendedGameScrollItem::CRecommendedGameScrollItem(int kind, QWidget *parent
     m_viewButton = new CViewGameButton(this);
     m_viewButton->setGeometry(57, 102, 96, 57);
     m_viewButton->hide();
-    m_hoverPixmap = QPixmap(kelto::homepage::kTileHoverFrame);
     connect(m_viewButton, &CViewGameButton::signalClicked, this, &CRecommendedGameScrollItem::slotOnViewGameButtonClicked);
 }
 
@@ -117,15 +112,20 @@ bool CRecommendedGameScrollItem::eventFilter(QObject *watched, QEvent *event)
 
 void CRecommendedGameScrollItem::paintEvent(QPaintEvent *)
 {
+    // Pictures are decoded when first drawn (the hover frame at the first
+    // hover), once for all tiles: the rows are built with the window.
     if (m_kind == Game) {
+        if (m_hovered && m_hoverPixmap.isNull())
+            m_hoverPixmap = kelto::widgets::picture(kelto::homepage::kTileHoverFrame);
         kelto::homepage::paintGameTile(this, m_picture, m_hoverPixmap, m_hovered, m_name, QRect(38, 260, 133, 21));
         return;
     }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap &shown = m_showLeft ? m_placeholderLeft : m_placeholderRight;
+    const qreal dpr = devicePixelRatioF();
+    const QString placeholder = kImageDir + (m_showLeft ? QStringLiteral("left_test.png") : QStringLiteral("right_test.png"));
+    const QPixmap shown = kelto::widgets::cachedPicture(placeholder, kPlaceholderSize * dpr, dpr);
     if (!shown.isNull())
-        painter.drawPixmap(QRect(2, 2, 206, 291), scaledPlaceholder(shown, devicePixelRatioF()));
+        painter.drawPixmap(QRect(QPoint(2, 2), kPlaceholderSize), shown);
 }
 
 // ---- CRecommendedGameWidget ------------------------------------------------

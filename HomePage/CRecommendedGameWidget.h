@@ -63,8 +63,6 @@ protected:
 
 private:
     int m_kind;
-    QPixmap m_placeholderLeft;
-    QPixmap m_placeholderRight;
     bool m_showLeft = true;
     QTimer *m_blinkTimer = nullptr;
     CViewGameButton *m_viewButton = nullptr;

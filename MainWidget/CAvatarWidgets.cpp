@@ -2,6 +2,7 @@
 
 #include "CommonWidget/CCommonButtonWidgetB.h"
 #include "CommonWidget/WidgetLook.h"
+#include "common/PictureCache.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
@@ -80,7 +81,7 @@ void CSmallAvatarWidget::slotOnUpdateUserInfo()
         m_loggedIn = true;
     } else {
         setStyleSheet(kLoggedOutSheet);
-        m_avatar = QPixmap(kDefaultAvatar);
+        m_avatar = kelto::widgets::picture(kDefaultAvatar);
         m_loggedIn = false;
     }
     update();

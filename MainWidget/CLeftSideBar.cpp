@@ -2,6 +2,7 @@
 
 #include "CommonWidget/WidgetLook.h"
 #include "MainWidget/ChromePaint.h"
+#include "common/PictureCache.h"
 #include "core/SignalRelay.h"
 #include "core/TranslationKeys.h"
 
@@ -58,7 +59,6 @@ CLeftSideBar::CLeftSideBar(QWidget *parent)
         m_buttons.append(button);
     }
     setSelectedIndex(0);
-    m_background = QPixmap(kBackground);
 }
 
 void CLeftSideBar::setLook(int index, Look look)
@@ -125,5 +125,8 @@ void CLeftSideBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect target(rect().x() + 2, rect().top(), width() - 2, height() - 1);
+    // Decoded at the first paint: the window is built before it is shown.
+    if (m_background.isNull())
+        m_background = kelto::widgets::picture(kBackground);
     kelto::mainwidget::paintBarBackground(this, painter, m_background, target, false, false, true, false);
 }

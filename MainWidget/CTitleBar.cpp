@@ -3,6 +3,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "MainWidget/CAvatarWidgets.h"
 #include "MainWidget/ChromePaint.h"
+#include "common/PictureCache.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/NetworkChecker.h"
@@ -74,7 +75,6 @@ CTitleBar::CTitleBar(QWidget *parent)
     connect(m_minimizeButton, &QToolButton::clicked, this, &CTitleBar::signalMinimize);
     connect(m_closeButton, &QToolButton::clicked, this, &CTitleBar::signalClose);
 
-    m_background = QPixmap(kBackground);
     connect(SignalRelay::instance(), &SignalRelay::signalClosePopup, this, &CTitleBar::slotOnClosePopup);
 
     m_networkWarning = new QLabel(this);
@@ -168,6 +168,9 @@ void CTitleBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect target(rect().x() + 2, rect().top() + 1, width() - 4, height() - 1);
+    // Decoded at the first paint: the window is built before it is shown.
+    if (m_background.isNull())
+        m_background = kelto::widgets::picture(kBackground);
     kelto::mainwidget::paintBarBackground(this, painter, m_background, target, true, true, false, false);
 }
 

@@ -144,30 +144,33 @@ MainWidget::~MainWidget()
                SignalRelay::instance(), SIGNAL(signalSoftwareUpdateInfo(QMap<QString, SoftwareUpdateInfo>)));
 }
 
+// The pages are born in the stack, where they end up: moving a built page into
+// it would restyle its whole tree again, decoding every picture of its style
+// sheets a second time.
 QWidget *MainWidget::createHomePage()
 {
-    return new HomePage(this);
+    return new HomePage(m_stack);
 }
 
 QWidget *MainWidget::createDevicePage()
 {
-    m_devicePage = new DevicePage(this);
+    m_devicePage = new DevicePage(m_stack);
     return m_devicePage;
 }
 
 QWidget *MainWidget::createGamePage()
 {
-    return new GamePage(this);
+    return new GamePage(m_stack);
 }
 
 QWidget *MainWidget::createTutorialPage()
 {
-    return new TutorialPage(this);
+    return new TutorialPage(m_stack);
 }
 
 QWidget *MainWidget::createSettingsPage()
 {
-    return new SettingsPage(this);
+    return new SettingsPage(m_stack);
 }
 
 QWidget *MainWidget::createUpdateWindow(QWidget *parent, const QMap<QString, SoftwareUpdateInfo> &updates)
@@ -191,7 +194,7 @@ void MainWidget::createPages()
     QWidget *gamePage = createGamePage();
     QWidget *tutorialPage = createTutorialPage();
     QWidget *settingsPage = createSettingsPage();
-    m_pluginContainer = new QWidget(this);
+    m_pluginContainer = new QWidget(m_stack);
     m_pluginContainer->setFixedSize(kPageSize);
     m_pluginContainer->setStyleSheet(AppConstants::kTransparentWidgetStyle);
     m_sideStrip = new QWidget(m_leftSideBar);

@@ -1,5 +1,7 @@
 #include "common/DpiPixmapHelper.h"
 
+#include "common/PictureCache.h"
+
 #include <QDebug>
 #include <QtMath>
 
@@ -18,14 +20,14 @@ QPixmap DpiPixmapHelper::pixmapForDpr(qreal dpr)
     if (!cachedPixmap.isNull() && qFuzzyCompare(dpr, cachedDpr))
         return cachedPixmap;
 
-    const QPixmap source(path);
-    if (source.isNull()) {
-        qWarning().noquote() << "Failed to load pixmap:" << path;
+    const QSize pixels(qRound(size.width() * dpr), qRound(size.height() * dpr));
+    // Decoded once per file and pixel size for every helper that shows it.
+    const QPixmap scaled = cachedPicture(path, pixels, dpr);
+    if (scaled.isNull()) {
+        if (!pixels.isEmpty() || QPixmap(path).isNull())
+            qWarning().noquote() << "Failed to load pixmap:" << path;
         return QPixmap();
     }
-    QPixmap scaled = source.scaled(qRound(size.width() * dpr), qRound(size.height() * dpr),
-                                   Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
     cachedPixmap = scaled;
     cachedDpr = dpr;
     return cachedPixmap;

@@ -82,6 +82,37 @@ private slots:
         }
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
     }
+
+    // Each drawing of the source tree ("<name>.png.svg") is shipped at the
+    // size it is shown at, its viewBox, and at twice that as "<name>@2x.png".
+    void picturesComeAtTheShownSizeAndItsDouble()
+    {
+        const QString root = qEnvironmentVariable("KELTO_SOURCE_DIR");
+        QVERIFY2(!root.isEmpty(), "KELTO_SOURCE_DIR not set");
+        const QRegularExpression viewBox(QStringLiteral("viewBox=\"[-0-9.]+[ ,]+[-0-9.]+[ ,]+(\\d+)[ ,]+(\\d+)\""));
+        const QString resourceRoot = root + "/resource/";
+        QStringList wrong;
+        int checked = 0;
+        QDirIterator it(resourceRoot + "image", {"*.png.svg"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QRegularExpressionMatch box = viewBox.match(QString::fromUtf8(f.read(4096)));
+            QVERIFY2(box.hasMatch(), qPrintable(source + ": no viewBox"));
+            const QSize shown(box.captured(1).toInt(), box.captured(2).toInt());
+            const QString base = ":/resource/" + source.mid(resourceRoot.size()).chopped(int(strlen(".png.svg")));
+            const QSize single = QImageReader(base + ".png").size();
+            const QSize twice = QImageReader(base + "@2x.png").size();
+            if (single != shown || twice != shown * 2)
+                wrong << QString("%1: %2x%3 and %4x%5 for a shown %6x%7")
+                             .arg(base).arg(single.width()).arg(single.height()).arg(twice.width())
+                             .arg(twice.height()).arg(shown.width()).arg(shown.height());
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    }
 };
 
 QTEST_MAIN(TestResourcePaths)
