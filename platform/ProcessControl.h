@@ -50,7 +50,7 @@ public:
     QList<qint64> scan(bool *ok = nullptr, int *errorNumber = nullptr);
 
     // Looks (of the caller's period) that a new process is read on.
-    static constexpr int kYoungScans = 10;
+    static constexpr int kYoungScans = 4;
     // Every this many looks each process is read again, whatever its age.
     static constexpr int kFullPassScans = 60;
 
