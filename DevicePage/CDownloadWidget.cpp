@@ -4,7 +4,7 @@
 #include "CommonWidget/PopupOverlay.h"
 #include "DevicePage/CPanelWidget.h"
 #include "DevicePage/DevicePageText.h"
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"

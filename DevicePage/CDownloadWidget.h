@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevicePage/PluginInfo.h"
+#include "DevicePage/devices/PluginInfo.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -14,7 +14,7 @@ class CPanelWidget;
 
 // The plug-in download window, an overlay over the main window: queries the
 // newest plug-in version, downloads it with progress, installs it through the
-// signed install (DevicePage/PluginFiles.h) and records its version. It takes
+// signed install (DevicePage/devices/PluginFiles.h) and records its version. It takes
 // only the answers to its own requests. Deletes itself when closed; closing
 // during a download ends the download and leaves the installed files alone.
 class CDownloadWidget : public QWidget

@@ -7,7 +7,7 @@
 #include "DevicePage/CDeviceRefreshWidget.h"
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePage.h"
-#include "DevicePage/PluginCatalogue.h"
+#include "DevicePage/devices/PluginCatalogue.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 

@@ -5,7 +5,7 @@
 #include "CommonWidget/CDownloadButton.h"
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CPanelWidget.h"
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "platform/SignatureVerifier.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSigningKey.h"

@@ -1,6 +1,6 @@
 // The plug-in registry and the plug-in UI host against the fixture plug-ins:
 // loads, refusals and retries, widgets shown one plug-in at a time.
-#include "DevicePage/PluginManager.h"
+#include "DevicePage/devices/PluginManager.h"
 #include "DevicePage/PluginUIManager.h"
 #include "common/DevicePluginInterface.h"
 #include "core/ConfigManager.h"

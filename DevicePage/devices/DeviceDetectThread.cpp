@@ -1,4 +1,4 @@
-#include "DevicePage/DeviceDetectThread.h"
+#include "DevicePage/devices/DeviceDetectThread.h"
 
 #include "platform/UsbDevices.h"
 

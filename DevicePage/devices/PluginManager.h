@@ -9,7 +9,7 @@ class QPluginLoader;
 // The registry of device plug-ins: loads a plug-in library by uid on demand,
 // checks that its root object implements DevicePluginInterface (by its IID), and
 // keeps it loaded until the registry is destroyed at process exit. A library
-// is loaded only when it passes isLoadablePlugin (DevicePage/PluginFiles.h)
+// is loaded only when it passes isLoadablePlugin (DevicePage/devices/PluginFiles.h)
 // right before the load. Failures are logged and told by the return value;
 // a refused library also by refusal(). GUI thread only.
 class PluginManager : public QObject

@@ -1,6 +1,6 @@
-#include "DevicePage/PluginManager.h"
+#include "DevicePage/devices/PluginManager.h"
 
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 
