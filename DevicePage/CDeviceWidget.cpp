@@ -17,7 +17,7 @@
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CSupportDeviceListPopupWindow.h"
 #include "DevicePage/CTopSideBar.h"
-#include "DevicePage/DevicePage.h"
+#include "DevicePage/devices/DeviceCatalogue.h"
 #include "DevicePage/DevicePageText.h"
 #include "DevicePage/devices/PluginCatalogue.h"
 #include "DevicePage/devices/PluginManager.h"
@@ -261,11 +261,11 @@ void CDeviceWidget::slotOnShowUI(int state, PluginCache cache)
     imageEmptyWidget->hide();
     hideImageLoading();
 
-    const bool showList = state == DevicePage::ShowOnlineCatalogue || state == DevicePage::ShowCachedCatalogue;
+    const bool showList = state == DeviceCatalogue::ShowOnlineCatalogue || state == DeviceCatalogue::ShowCachedCatalogue;
     tabs->setClickable(showList);
-    gifWidget->setVisible(state == DevicePage::ShowLoading);
-    refreshPanelWidget->setVisible(state == DevicePage::ShowNothing);
-    refreshBadgeWidget->setVisible(state == DevicePage::ShowCachedCatalogue);
+    gifWidget->setVisible(state == DeviceCatalogue::ShowLoading);
+    refreshPanelWidget->setVisible(state == DeviceCatalogue::ShowNothing);
+    refreshBadgeWidget->setVisible(state == DeviceCatalogue::ShowCachedCatalogue);
     checkButton->setVisible(showList);
     scrollWidget->setVisible(showList);
     if (!showList) {

@@ -66,7 +66,7 @@ signals:
     void signalShowConnectionGuideWidget(QString uid);
 
 public slots:
-    void slotOnShowUI(int state, kelto::var::PluginCache cache); // state: a DevicePage::ShowState
+    void slotOnShowUI(int state, kelto::var::PluginCache cache); // state: a DeviceCatalogue::ShowState
     void slotOnDeviceItemClicked(kelto::var::PluginInfo info, bool connected, bool inUse);
     void slotOnRefreshButtonClicked();
     void slotOnDownloadPanelButtonClicked();
