@@ -186,7 +186,7 @@ bool CDeviceWidget::connectPlugin(const QString &uid)
     if (!manager->loadPlugin(uid)) {
         // A library that is there but refused (unsigned, a link, outside its
         // folder) shows as not downloaded, so the page offers a signed copy.
-        if (!manager->refusal(uid).isEmpty())
+        if (manager->record(uid).state == PluginRecord::State::Refused)
             scrollWidget->setDownloaded(uid, false);
         return false;
     }

@@ -58,7 +58,7 @@ CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *par
 
 void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
 {
-    if (button->getState() == 1)
+    if (button->getState() == CDownloadButton::Downloading)
         return; // a late answer must not undo a running download
     button->setClickEnabled(true);
     const QString content = m_download->takeInfo(reply);
@@ -74,17 +74,17 @@ void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
 void CDownloadWidget::slotOnClicked(int state)
 {
     switch (state) {
-    case 0:
-    case 4:
+    case CDownloadButton::Download:
+    case CDownloadButton::RetryDownload:
         panelWidget->setState(CPanelWidget::Downloading, QString(), 0);
         button->setStateDownloading();
         if (!m_download->start())
             failDownload(); // nothing requested: never wait for a reply that cannot come
         break;
-    case 2:
+    case CDownloadButton::Finished:
         slotOnClose();
         break;
-    case 3:
+    case CDownloadButton::RetryQuery:
         panelWidget->setState(CPanelWidget::Nothing, QString(), 0);
         button->setClickEnabled(false);
         m_download->query();
@@ -96,7 +96,7 @@ void CDownloadWidget::slotOnClicked(int state)
 
 void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 received, qint64 total)
 {
-    if (button->getState() != 1 || closing)
+    if (button->getState() != CDownloadButton::Downloading || closing)
         return; // this transfer has ended
     const int progress = PluginDownload::percent(received, total);
     panelWidget->setState(CPanelWidget::Downloading, QString(), progress);
@@ -110,7 +110,7 @@ void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 receive
 
 void CDownloadWidget::slotOnGetIotUpperPluginFileReply(QByteArray data)
 {
-    if (button->getState() != 1 || closing)
+    if (button->getState() != CDownloadButton::Downloading || closing)
         return;
     if (data.isEmpty()) {
         failDownload();

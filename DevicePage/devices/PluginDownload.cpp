@@ -1,6 +1,7 @@
 #include "DevicePage/devices/PluginDownload.h"
 
 #include "DevicePage/devices/PluginFiles.h"
+#include "DevicePage/devices/PluginManager.h"
 #include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
@@ -70,13 +71,19 @@ void PluginDownload::abort()
 
 bool PluginDownload::install(const QByteArray &data, QString *error)
 {
+    QString reason;
     if (!kelto::devicepage::installSignedFile({m_uid, m_versionNumber, data, m_signature.toLatin1()},
-                                              kelto::devicepage::pluginDllPath(m_uid), error))
+                                              kelto::devicepage::pluginDllPath(m_uid), &reason)) {
+        PluginManager::instance()->recordInstallFailed(m_uid, reason);
+        if (error)
+            *error = reason;
         return false;
+    }
     ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
                                         kelto::settings::versionNumberKey(m_uid), m_versionNumber);
     ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
                                         kelto::settings::versionNameKey(m_uid), m_versionName);
+    PluginManager::instance()->recordInstalled(m_uid);
     return true;
 }
 

@@ -32,7 +32,8 @@ public:
     // Installs downloaded bytes when they are signed for this plug-in and
     // this version, then records the version (before anyone is told, so a
     // load that follows checks the signature against it). False, with the
-    // reason in *error, when nothing was installed.
+    // reason in *error, when nothing was installed. The plug-in's record
+    // (PluginManager) tells the outcome too.
     bool install(const QByteArray &data, QString *error = nullptr);
 
     QString uid() const { return m_uid; }
