@@ -102,6 +102,13 @@ QString packageVersion(const QString &uid)
         .toString();
 }
 
+void recordPackageVersion(const QString &uid, const QString &versionNumber, const QString &versionName)
+{
+    ConfigManager *config = ConfigManager::instance();
+    config->setValue(kelto::settings::kAppVersionInfo, kelto::settings::versionNumberKey(uid), versionNumber);
+    config->setValue(kelto::settings::kAppVersionInfo, kelto::settings::versionNameKey(uid), versionName);
+}
+
 QString formatDateTime(const QDateTime &dateTime, const QString &format)
 {
     // Month and day names in English whatever the system locale.

@@ -29,6 +29,8 @@ QString makeUniqueFileName(const QString &path);
 
 // The installed version of a package, from "AppVersionInfo"; empty when none.
 QString packageVersion(const QString &uid);
+// Records the version number and name of a package just installed there.
+void recordPackageVersion(const QString &uid, const QString &versionNumber, const QString &versionName);
 
 // Formats with Qt's date-time syntax in the English (United States) locale.
 QString formatDateTime(const QDateTime &dateTime, const QString &format);

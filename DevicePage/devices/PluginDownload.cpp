@@ -2,11 +2,10 @@
 
 #include "DevicePage/devices/PluginFiles.h"
 #include "DevicePage/devices/PluginManager.h"
-#include "core/ConfigManager.h"
+#include "core/CommonUtils.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
 #include "core/PluginUid.h"
-#include "core/SettingsNames.h"
 
 #include <QJsonArray>
 
@@ -79,10 +78,7 @@ bool PluginDownload::install(const QByteArray &data, QString *error)
             *error = reason;
         return false;
     }
-    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
-                                        kelto::settings::versionNumberKey(m_uid), m_versionNumber);
-    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
-                                        kelto::settings::versionNameKey(m_uid), m_versionName);
+    kelto::utils::recordPackageVersion(m_uid, m_versionNumber, m_versionName);
     PluginManager::instance()->recordInstalled(m_uid);
     return true;
 }

@@ -170,6 +170,10 @@ private slots:
         ConfigManager::instance()->setValue("AppVersionInfo",
                                             "Info/com_kelto_plugin_wheel_versionNumber", "2.1.0");
         QCOMPARE(utils::packageVersion("com.kelto.plugin.wheel"), QStringLiteral("2.1.0"));
+        utils::recordPackageVersion("com.kelto.plugin.yoke", "3.0.0", "V3.0.0");
+        QCOMPARE(utils::packageVersion("com.kelto.plugin.yoke"), QStringLiteral("3.0.0"));
+        QCOMPARE(ConfigManager::instance()->value("AppVersionInfo", "Info/com_kelto_plugin_yoke_versionName").toString(),
+                 QStringLiteral("V3.0.0"));
     }
 
     void formatDateTimeIsEnglish()
