@@ -16,18 +16,19 @@ DevicePage::DevicePage(QWidget *parent)
     setObjectName("DevicePage");
     resize(1210, 752);
     setFixedSize(1210, 752);
+    m_catalogue = new DeviceCatalogue(this);
     deviceWidget = new CDeviceWidget(this);
     deviceWidget->setGeometry(0, 0, 1210, 752);
     deviceWidget->show();
 
     connect(this, &DevicePage::signalShowUI, deviceWidget, &CDeviceWidget::slotOnShowUI);
     connect(deviceWidget, &CDeviceWidget::signalRefresh, this, &DevicePage::slotOnRefresh);
-    m_catalogue = new DeviceCatalogue(this);
     connect(m_catalogue, &DeviceCatalogue::catalogueChanged, this, &DevicePage::signalShowUI);
     connect(deviceWidget, &CDeviceWidget::signalGetOriginalImageReplySuccess, m_catalogue,
             &DeviceCatalogue::slotOnGetOriginalImageReplySuccess);
     connect(deviceWidget, &CDeviceWidget::signalShowConnectionGuideWidget, this,
             &DevicePage::slotOnShowConnectionGuideWidget);
+    m_catalogue->fetch();
 }
 
 void DevicePage::slotOnRefresh(int type)

@@ -46,14 +46,17 @@ DeviceCatalogue::DeviceCatalogue(QObject *parent)
     m_thumbnailDir = base + "/thumbnails/";
     m_originalDir = base + "/originalImages/";
     m_cacheFile = kelto::settings::catalogueCacheFile(m_langCode);
+}
 
+void DeviceCatalogue::fetch()
+{
     HttpApiHelper::instance()->getIotUpperTypeList(m_langCode);
 }
 
 void DeviceCatalogue::refresh()
 {
     emit catalogueChanged(ShowLoading, PluginCache{});
-    HttpApiHelper::instance()->getIotUpperTypeList(m_langCode);
+    fetch();
 }
 
 void DeviceCatalogue::clearImageCaches()

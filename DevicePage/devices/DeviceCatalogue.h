@@ -24,9 +24,11 @@ public:
         ShowCachedCatalogue = 3,  // no catalogue, but a cache
     };
 
-    // Asks the service for the catalogue of the current language.
+    // The catalogue of the current language.
     explicit DeviceCatalogue(QObject *parent = nullptr);
 
+    // Asks the service for the catalogue; the answer comes as catalogueChanged.
+    void fetch();
     // Shows the loading state and asks the service again.
     void refresh();
     void clearImageCaches();
