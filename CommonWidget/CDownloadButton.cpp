@@ -52,27 +52,27 @@ void CDownloadButton::applyState(int state, const QString &widgetSheet, const QS
 
 void CDownloadButton::setStateDownload()
 {
-    applyState(0, m_defaultSheet, KeltoLumra_DownloadBtn_Btn_Download, m_normalLabelSheet);
+    applyState(Download, m_defaultSheet, KeltoLumra_DownloadBtn_Btn_Download, m_normalLabelSheet);
 }
 
 void CDownloadButton::setStateDownloading()
 {
-    applyState(1, m_processSheet, KeltoLumra_DownloadBtn_Label_Downloading, m_dimmedLabelSheet);
+    applyState(Downloading, m_processSheet, KeltoLumra_DownloadBtn_Label_Downloading, m_dimmedLabelSheet);
 }
 
 void CDownloadButton::setStateFinish()
 {
-    applyState(2, m_defaultSheet, KeltoLumra_DownloadBtn_Btn_Finish, m_normalLabelSheet);
+    applyState(Finished, m_defaultSheet, KeltoLumra_DownloadBtn_Btn_Finish, m_normalLabelSheet);
 }
 
 void CDownloadButton::setStateRetryQuery()
 {
-    applyState(3, m_retrySheet, KeltoLumra_DownloadBtn_Btn_Retry, m_retryLabelSheet);
+    applyState(RetryQuery, m_retrySheet, KeltoLumra_DownloadBtn_Btn_Retry, m_retryLabelSheet);
 }
 
 void CDownloadButton::setStateRetryDownload()
 {
-    applyState(4, m_retrySheet, KeltoLumra_DownloadBtn_Btn_Retry, m_retryLabelSheet);
+    applyState(RetryDownload, m_retrySheet, KeltoLumra_DownloadBtn_Btn_Retry, m_retryLabelSheet);
 }
 
 void CDownloadButton::setClickEnabled(bool enabled)

@@ -4,16 +4,24 @@
 
 class QLabel;
 
-// The five-state button of the plug-in download dialog (144 x 36):
-// 0 download offered, 1 downloading, 2 finished, 3 retry the information
-// query, 4 retry the file download. States 3 and 4 look the same; the click
-// reports which one, so the owner knows what to retry. It emits the current
+// The five-state button of the plug-in download dialog (144 x 36). States
+// RetryQuery and RetryDownload look the same; the click reports which one,
+// so the owner knows what to retry. It emits the current
 // state on a left press while clicks are enabled, and shows no hover or
 // pressed look. Every transition is the owner's.
 class CDownloadButton : public QWidget
 {
     Q_OBJECT
 public:
+    // signalClicked and getState carry these as ints.
+    enum State {
+        Download = 0,      // a download is offered
+        Downloading = 1,
+        Finished = 2,
+        RetryQuery = 3,    // the information query failed
+        RetryDownload = 4, // the file download failed
+    };
+
     explicit CDownloadButton(QWidget *parent = nullptr);
 
     int getState() const;
@@ -40,7 +48,7 @@ private:
     QString m_normalLabelSheet;
     QString m_dimmedLabelSheet;
     QString m_retryLabelSheet;
-    int m_state = 0;
+    int m_state = Download;
     bool m_clickEnabled = false;
     QLabel *m_label;
 };

@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QTextStream>
 
 namespace kelto::widgets {
@@ -69,6 +73,35 @@ QString concatenatedStyleSheets()
 void loadStyleSheets()
 {
     qApp->setStyleSheet(concatenatedStyleSheets());
+}
+
+bool saveResourceImage(const QString &resourcePath, const QString &targetPath)
+{
+    if (QFileInfo::exists(targetPath)) {
+        qDebug() << "文件已存在，跳过保存:" << targetPath;
+        return true;
+    }
+    const QString source = resourcePath.startsWith(QStringLiteral(":/"))
+                               ? resourcePath
+                               : QStringLiteral(":") + resourcePath;
+    bool saved = false;
+    QPixmap pixmap;
+    QImage image;
+    if (pixmap.load(source)) {
+        QDir().mkpath(QFileInfo(targetPath).absolutePath());
+        saved = pixmap.save(targetPath);
+    } else if (image.load(source)) {
+        QDir().mkpath(QFileInfo(targetPath).absolutePath());
+        saved = image.save(targetPath);
+    } else {
+        qDebug() << "无法加载资源图片:" << source;
+        return false;
+    }
+    if (saved)
+        qDebug() << "图片已成功保存到:" << targetPath;
+    else
+        qDebug() << "图片保存失败:" << targetPath;
+    return saved;
 }
 
 } // namespace kelto::widgets

@@ -18,4 +18,7 @@ void loadStyleSheets();
 QString readStyleSheet(const QString &path); // empty when it cannot be read
 QString concatenatedStyleSheets();            // what loadStyleSheets installs
 
+// Saves a resource picture to target once; true when the target exists afterwards.
+bool saveResourceImage(const QString &resourcePath, const QString &targetPath);
+
 } // namespace kelto::widgets

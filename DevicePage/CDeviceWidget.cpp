@@ -17,11 +17,11 @@
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CSupportDeviceListPopupWindow.h"
 #include "DevicePage/CTopSideBar.h"
-#include "DevicePage/DevicePage.h"
+#include "DevicePage/devices/DeviceCatalogue.h"
 #include "DevicePage/DevicePageText.h"
-#include "DevicePage/PluginCatalogue.h"
-#include "DevicePage/PluginManager.h"
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginCatalogue.h"
+#include "DevicePage/devices/PluginManager.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 #include "core/HttpApiHelper.h"
@@ -186,7 +186,7 @@ bool CDeviceWidget::connectPlugin(const QString &uid)
     if (!manager->loadPlugin(uid)) {
         // A library that is there but refused (unsigned, a link, outside its
         // folder) shows as not downloaded, so the page offers a signed copy.
-        if (!manager->refusal(uid).isEmpty())
+        if (manager->record(uid).state == PluginRecord::State::Refused)
             scrollWidget->setDownloaded(uid, false);
         return false;
     }
@@ -261,11 +261,11 @@ void CDeviceWidget::slotOnShowUI(int state, PluginCache cache)
     imageEmptyWidget->hide();
     hideImageLoading();
 
-    const bool showList = state == DevicePage::ShowOnlineCatalogue || state == DevicePage::ShowCachedCatalogue;
+    const bool showList = state == DeviceCatalogue::ShowOnlineCatalogue || state == DeviceCatalogue::ShowCachedCatalogue;
     tabs->setClickable(showList);
-    gifWidget->setVisible(state == DevicePage::ShowLoading);
-    refreshPanelWidget->setVisible(state == DevicePage::ShowNothing);
-    refreshBadgeWidget->setVisible(state == DevicePage::ShowCachedCatalogue);
+    gifWidget->setVisible(state == DeviceCatalogue::ShowLoading);
+    refreshPanelWidget->setVisible(state == DeviceCatalogue::ShowNothing);
+    refreshBadgeWidget->setVisible(state == DeviceCatalogue::ShowCachedCatalogue);
     checkButton->setVisible(showList);
     scrollWidget->setVisible(showList);
     if (!showList) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DevicePage/DeviceDetectThread.h"
-#include "DevicePage/PluginInfo.h"
+#include "DevicePage/devices/DeviceDetectThread.h"
+#include "DevicePage/devices/PluginInfo.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -66,7 +66,7 @@ signals:
     void signalShowConnectionGuideWidget(QString uid);
 
 public slots:
-    void slotOnShowUI(int state, kelto::var::PluginCache cache); // state: a DevicePage::ShowState
+    void slotOnShowUI(int state, kelto::var::PluginCache cache); // state: a DeviceCatalogue::ShowState
     void slotOnDeviceItemClicked(kelto::var::PluginInfo info, bool connected, bool inUse);
     void slotOnRefreshButtonClicked();
     void slotOnDownloadPanelButtonClicked();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevicePage/PluginInfo.h"
+#include "DevicePage/devices/PluginInfo.h"
 
 #include <QWidget>
 

@@ -4,21 +4,12 @@
 #include "CommonWidget/PopupOverlay.h"
 #include "DevicePage/CPanelWidget.h"
 #include "DevicePage/DevicePageText.h"
-#include "DevicePage/PluginFiles.h"
-#include "core/ConfigManager.h"
-#include "core/HttpApiHelper.h"
-#include "core/Language.h"
-#include "core/PluginUid.h"
-#include "core/SettingsNames.h"
+#include "DevicePage/devices/PluginDownload.h"
 #include "core/TranslationKeys.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QLabel>
-#include <QNetworkReply>
 #include <QToolButton>
-
-#include <cmath>
 
 using namespace kelto::devicepage;
 
@@ -57,44 +48,20 @@ CDownloadWidget::CDownloadWidget(const kelto::var::PluginInfo &row, QWidget *par
     button->setClickEnabled(false);
     connect(button, &CDownloadButton::signalClicked, this, &CDownloadWidget::slotOnClicked);
 
-    query();
-}
-
-void CDownloadWidget::query()
-{
-    // Only the answer to this window's own request counts: another window's
-    // list names another plug-in.
-    HttpApiHelper::instance()->getIotUpperPluginInfo(
-        info.pluginUID, kelto::i18n::currentApiCode(), this,
-        [this](QJsonObject reply) { slotOnGetIotUpperPluginInfoReply(reply); });
+    m_download = new PluginDownload(info.pluginUID, this);
+    connect(m_download, &PluginDownload::infoReceived, this, &CDownloadWidget::slotOnGetIotUpperPluginInfoReply);
+    connect(m_download, &PluginDownload::progress, this,
+            &CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress);
+    connect(m_download, &PluginDownload::fileReceived, this, &CDownloadWidget::slotOnGetIotUpperPluginFileReply);
+    m_download->query();
 }
 
 void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
 {
-    if (button->getState() == 1)
+    if (button->getState() == CDownloadButton::Downloading)
         return; // a late answer must not undo a running download
     button->setClickEnabled(true);
-    const QJsonArray rows = reply.value("rows").toArray();
-    QJsonObject newest;
-    bool found = false;
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
-        if (row.value("isLatest").toInt() == 1) {
-            newest = row;
-            found = true;
-            break;
-        }
-    }
-    if (reply.value("code").toInt() != 200 || !found) {
-        panelWidget->setState(CPanelWidget::Failed, QString(), 0);
-        button->setStateRetryQuery();
-        return;
-    }
-    fileUrl = newest.value("filePath").toString();
-    versionNumber = newest.value("versionNumber").toString();
-    versionName = newest.value("versionName").toString();
-    signature = newest.value("signature").toString();
-    const QString content = newest.value("content").toString();
+    const QString content = m_download->takeInfo(reply);
     if (content.isEmpty()) {
         panelWidget->setState(CPanelWidget::Failed, QString(), 0);
         button->setStateRetryQuery();
@@ -107,31 +74,20 @@ void CDownloadWidget::slotOnGetIotUpperPluginInfoReply(QJsonObject reply)
 void CDownloadWidget::slotOnClicked(int state)
 {
     switch (state) {
-    case 0:
-    case 4:
+    case CDownloadButton::Download:
+    case CDownloadButton::RetryDownload:
         panelWidget->setState(CPanelWidget::Downloading, QString(), 0);
         button->setStateDownloading();
-        if (!kelto::utils::isSafePluginUid(info.pluginUID) || fileUrl.isEmpty()) {
-            failDownload(); // nothing to request: never wait for a reply that cannot come
-            return;
-        }
-        transfer = HttpApiHelper::instance()->getIotUpperPluginFile(
-            fileUrl, this,
-            [this](qint64 received, qint64 total) { slotOnGetIotUpperPluginFileDownloadProgress(received, total); },
-            [this](QByteArray data) {
-                transfer = nullptr;
-                slotOnGetIotUpperPluginFileReply(data);
-            });
-        if (!transfer)
-            failDownload();
+        if (!m_download->start())
+            failDownload(); // nothing requested: never wait for a reply that cannot come
         break;
-    case 2:
+    case CDownloadButton::Finished:
         slotOnClose();
         break;
-    case 3:
+    case CDownloadButton::RetryQuery:
         panelWidget->setState(CPanelWidget::Nothing, QString(), 0);
         button->setClickEnabled(false);
-        query();
+        m_download->query();
         break;
     default:
         break;
@@ -140,10 +96,9 @@ void CDownloadWidget::slotOnClicked(int state)
 
 void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 received, qint64 total)
 {
-    if (button->getState() != 1 || closing)
+    if (button->getState() != CDownloadButton::Downloading || closing)
         return; // this transfer has ended
-    const int progress =
-        total > 0 ? static_cast<int>(std::floor(double(received) / double(total) * 100.0)) : 0;
+    const int progress = PluginDownload::percent(received, total);
     panelWidget->setState(CPanelWidget::Downloading, QString(), progress);
     button->setStateDownloading();
     if (progress == 100) {
@@ -155,26 +110,18 @@ void CDownloadWidget::slotOnGetIotUpperPluginFileDownloadProgress(qint64 receive
 
 void CDownloadWidget::slotOnGetIotUpperPluginFileReply(QByteArray data)
 {
-    if (button->getState() != 1 || closing)
+    if (button->getState() != CDownloadButton::Downloading || closing)
         return;
     if (data.isEmpty()) {
         failDownload();
         return;
     }
-    // Installed only when signed for this plug-in and this version; the
-    // version is recorded before anyone is told, so a load that follows
-    // checks the signature against it.
     QString error;
-    if (!installSignedFile({info.pluginUID, versionNumber, data, signature.toLatin1()},
-                           pluginDllPath(info.pluginUID), &error)) {
+    if (!m_download->install(data, &error)) {
         qWarning() << "[CDownloadWidget] plug-in refused or not written for" << info.pluginUID << error;
         failDownload();
         return;
     }
-    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
-                                        kelto::settings::versionNumberKey(info.pluginUID), versionNumber);
-    ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
-                                        kelto::settings::versionNameKey(info.pluginUID), versionName);
     panelWidget->setState(CPanelWidget::Downloaded, QString(), 100);
     button->setStateFinish();
     emit signalPluginDownloadFinished(info.pluginUID);
@@ -191,10 +138,9 @@ void CDownloadWidget::slotOnClose()
     // Closing ends a running download: nothing has been written yet (the
     // file is held until it is whole and verified), so the old library and
     // its signature stay as they were.
-    if (QNetworkReply *running = transfer) {
-        transfer = nullptr;
+    if (m_download->isRunning()) {
         closing = true;
-        running->abort();
+        m_download->abort();
     }
     close();
     deleteLater();

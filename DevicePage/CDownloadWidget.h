@@ -1,22 +1,20 @@
 #pragma once
 
-#include "DevicePage/PluginInfo.h"
+#include "DevicePage/devices/PluginInfo.h"
 
 #include <QJsonObject>
-#include <QPointer>
 #include <QWidget>
 
 class QLabel;
-class QNetworkReply;
 class QToolButton;
 class CDownloadButton;
 class CPanelWidget;
+class PluginDownload;
 
-// The plug-in download window, an overlay over the main window: queries the
-// newest plug-in version, downloads it with progress, installs it through the
-// signed install (DevicePage/PluginFiles.h) and records its version. It takes
-// only the answers to its own requests. Deletes itself when closed; closing
-// during a download ends the download and leaves the installed files alone.
+// The plug-in download window, an overlay over the main window: shows the
+// newest plug-in version, the download's progress and its end, as its
+// PluginDownload reports them. Deletes itself when closed; closing during a
+// download ends the download and leaves the installed files alone.
 class CDownloadWidget : public QWidget
 {
     Q_OBJECT
@@ -40,7 +38,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void query();
     void failDownload();
 
     QWidget *backgroundPanel = nullptr;
@@ -50,11 +47,7 @@ private:
     QLabel *hintLabel = nullptr;
     CPanelWidget *panelWidget = nullptr;
     CDownloadButton *button = nullptr;
-    QString versionName;
-    QString versionNumber;
-    QString fileUrl;
-    QString signature; // base64 signature of the file, from the newest row
-    QPointer<QNetworkReply> transfer; // the running download
+    PluginDownload *m_download = nullptr;
     bool closing = false;
     kelto::var::PluginInfo info;
 };

@@ -1,6 +1,6 @@
 #include "DevicePage/PluginUIManager.h"
 
-#include "DevicePage/PluginManager.h"
+#include "DevicePage/devices/PluginManager.h"
 #include "common/DevicePluginInterface.h"
 
 PluginUIManager::PluginUIManager(QWidget *mainContainer, QWidget *sideBarContainer, QObject *parent)

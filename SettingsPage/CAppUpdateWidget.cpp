@@ -8,10 +8,8 @@
 #include "CommonWidget/WidgetLook.h"
 #include "core/AppConstants.h"
 #include "core/CommonUtils.h"
-#include "core/ConfigManager.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
-#include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
 #include "platform/AppPaths.h"
 
@@ -246,12 +244,8 @@ void CAppUpdateWidget::onClose()
 
 void CAppUpdateWidget::writeVersionInfo()
 {
-    for (auto it = m_updates.cbegin(); it != m_updates.cend(); ++it) {
-        ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
-                                            kelto::settings::versionNumberKey(it.key()), it->to);
-        ConfigManager::instance()->setValue(kelto::settings::kAppVersionInfo,
-                                            kelto::settings::versionNameKey(it.key()), it->versionName);
-    }
+    for (auto it = m_updates.cbegin(); it != m_updates.cend(); ++it)
+        kelto::utils::recordPackageVersion(it.key(), it->to, it->versionName);
 }
 
 void CAppUpdateWidget::install()

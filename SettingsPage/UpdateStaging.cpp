@@ -1,6 +1,6 @@
 #include "SettingsPage/UpdateStaging.h"
 
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "core/AppConstants.h"
 #include "core/CommonUtils.h"
 #include "core/PluginUid.h"

@@ -12,7 +12,7 @@
 #include "core/SignalRelay.h"
 #include "core/TrackEvents.h"
 #include "core/TranslationKeys.h"
-#include "core/browser/CCustomCefView.h"
+#include "CommonWidget/browser/CCustomCefView.h"
 
 #include <QFontMetrics>
 #include <QJsonArray>

@@ -49,7 +49,7 @@ bool Bootstrap::loadGlobalResources()
 {
     kelto::widgets::loadFonts();
     kelto::widgets::loadStyleSheets();
-    const bool exported = kelto::utils::saveResourceImage(
+    const bool exported = kelto::widgets::saveResourceImage(
         QString::fromLatin1(kelto::widgets::kDefaultCoverResource),
         kelto::platform::applicationDirPath() + "/" + kelto::widgets::kDefaultCoverFileName);
     spdlog::info("全局资源加载完成，默认封面图导出:{}", exported ? "成功" : "失败");

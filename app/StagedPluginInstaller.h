@@ -1,13 +1,13 @@
 #pragma once
 
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 
 #include <QString>
 
 // Installs the device plug-ins that the updater staged in `tmp` (marked by
 // tmp/hasNewVersion) into devicePlugins/<uid>/, keeping the replaced file as
 // "<name>.update.bak". A staged file is installed, with its signature
-// "<name>.sig", through the one signed install (DevicePage/PluginFiles.h):
+// "<name>.sig", through the one signed install (DevicePage/devices/PluginFiles.h):
 // only when the signature verifies for the uid and the version the updater
 // recorded, and never through a link out of the application directory. When
 // the copy fails, the backup is put back, so a failed update never leaves no

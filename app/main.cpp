@@ -6,7 +6,7 @@
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"
 #include "core/SettingsNames.h"
-#include "core/browser/BuildCefConfig.h"
+#include "CommonWidget/browser/BuildCefConfig.h"
 #include "MainWidget/MainWidget.h"
 #include "platform/FileCreationMask.h"
 #include "platform/NativeSettings.h"

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPixmap>
 #include <QSaveFile>
 #include <QLocale>
 #include <QSaveFile>
@@ -97,40 +95,18 @@ QString makeUniqueFileName(const QString &path)
     return name.left(dot) + QLatin1Char('_') + uuid + name.mid(dot);
 }
 
-bool saveResourceImage(const QString &resourcePath, const QString &targetPath)
-{
-    if (QFileInfo::exists(targetPath)) {
-        qDebug() << "文件已存在，跳过保存:" << targetPath;
-        return true;
-    }
-    const QString source = resourcePath.startsWith(QStringLiteral(":/"))
-                               ? resourcePath
-                               : QStringLiteral(":") + resourcePath;
-    bool saved = false;
-    QPixmap pixmap;
-    QImage image;
-    if (pixmap.load(source)) {
-        QDir().mkpath(QFileInfo(targetPath).absolutePath());
-        saved = pixmap.save(targetPath);
-    } else if (image.load(source)) {
-        QDir().mkpath(QFileInfo(targetPath).absolutePath());
-        saved = image.save(targetPath);
-    } else {
-        qDebug() << "无法加载资源图片:" << source;
-        return false;
-    }
-    if (saved)
-        qDebug() << "图片已成功保存到:" << targetPath;
-    else
-        qDebug() << "图片保存失败:" << targetPath;
-    return saved;
-}
-
 QString packageVersion(const QString &uid)
 {
     return ConfigManager::instance()
         ->value(kelto::settings::kAppVersionInfo, kelto::settings::versionNumberKey(uid), QString())
         .toString();
+}
+
+void recordPackageVersion(const QString &uid, const QString &versionNumber, const QString &versionName)
+{
+    ConfigManager *config = ConfigManager::instance();
+    config->setValue(kelto::settings::kAppVersionInfo, kelto::settings::versionNumberKey(uid), versionNumber);
+    config->setValue(kelto::settings::kAppVersionInfo, kelto::settings::versionNameKey(uid), versionName);
 }
 
 QString formatDateTime(const QDateTime &dateTime, const QString &format)

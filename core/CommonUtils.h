@@ -27,11 +27,10 @@ bool writeFileBytes(const QByteArray &content, const QString &path);
 // The file name of the path with "_" + a new UUID inserted before its last suffix.
 QString makeUniqueFileName(const QString &path);
 
-// Saves a resource picture to target once; true when the target exists afterwards.
-bool saveResourceImage(const QString &resourcePath, const QString &targetPath);
-
 // The installed version of a package, from "AppVersionInfo"; empty when none.
 QString packageVersion(const QString &uid);
+// Records the version number and name of a package just installed there.
+void recordPackageVersion(const QString &uid, const QString &versionNumber, const QString &versionName);
 
 // Formats with Qt's date-time syntax in the English (United States) locale.
 QString formatDateTime(const QDateTime &dateTime, const QString &format);

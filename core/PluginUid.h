@@ -7,7 +7,7 @@
 // with every "." replaced by "_". A uid that is empty or contains "/", "\"
 // or ".." could name a place outside its folder and is refused: every
 // function here gives an empty name for it. Where the files lie is the
-// device layer's (DevicePage/PluginFiles.h).
+// device layer's (DevicePage/devices/PluginFiles.h).
 namespace kelto::utils {
 
 bool isSafePluginUid(const QString &uid);

@@ -9,7 +9,7 @@
 #include "core/GlobalI18n.h"
 #include "core/HttpApiHelper.h"
 #include "core/Language.h"
-#include "core/browser/CCustomCefView.h"
+#include "CommonWidget/browser/CCustomCefView.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 class CCheckBoxTextWidget;
-#include "core/browser/CCustomCefView.h"
+#include "CommonWidget/browser/CCustomCefView.h"
 
 class CVerificationCodeButton;
 class QLabel;

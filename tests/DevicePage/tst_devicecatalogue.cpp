@@ -7,7 +7,7 @@
 #include "DevicePage/CDeviceRefreshWidget.h"
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePage.h"
-#include "DevicePage/PluginCatalogue.h"
+#include "DevicePage/devices/PluginCatalogue.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestFiles.h"
 
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(QFile::exists(written.value("thumbnailFile").toString()));
 
         writeFile(large, "whole large picture"); // the new catalogue cleared the image folders
-        page.slotOnGetOriginalImageReplySuccess(flight, big);
+        page.catalogue()->slotOnGetOriginalImageReplySuccess(flight, big);
         QCOMPARE(kelto::test::readAll(large), QByteArray("whole large picture"));
         QCOMPARE(QDir(QFileInfo(large).path()).entryList(QDir::Files), QStringList{QFileInfo(large).fileName()});
     }
@@ -233,8 +233,8 @@ private slots:
         DevicePage page;
         QSignalSpy shown(&page, &DevicePage::signalShowUI);
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
-        page.slotOnGetOriginalImageReplySuccess("com.kelto.plugin.flight", "large");
-        page.slotOnGetOriginalImageReplySuccess("../x", "large"); // never a path outside the cache
+        page.catalogue()->slotOnGetOriginalImageReplySuccess("com.kelto.plugin.flight", "large");
+        page.catalogue()->slotOnGetOriginalImageReplySuccess("../x", "large"); // never a path outside the cache
         const QString path = env.app->filePath("cache/zh-CN/originalImages/com_kelto_plugin_flight.png");
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

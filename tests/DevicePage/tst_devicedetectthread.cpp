@@ -1,6 +1,6 @@
 // Detection against a fake USB device folder: matching, arrival, removal,
 // re-arrival and the three watch-list operations, cycle by cycle.
-#include "DevicePage/DeviceDetectThread.h"
+#include "DevicePage/devices/DeviceDetectThread.h"
 #include "platform/UsbDevices.h"
 
 #include <QDir>

@@ -18,7 +18,7 @@
 #include "DevicePage/CSupportDeviceListPopupWindow.h"
 #include "DevicePage/CTopSideBar.h"
 #include "DevicePage/DevicePage.h"
-#include "DevicePage/PluginManager.h"
+#include "DevicePage/devices/PluginManager.h"
 #include "core/SignalRelay.h"
 #include "tests/fixtures/plugins/SignedFixturePlugins.h"
 

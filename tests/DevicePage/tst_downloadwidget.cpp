@@ -5,7 +5,8 @@
 #include "CommonWidget/CDownloadButton.h"
 #include "DevicePage/CDownloadWidget.h"
 #include "DevicePage/CPanelWidget.h"
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
+#include "DevicePage/devices/PluginManager.h"
 #include "platform/SignatureVerifier.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSigningKey.h"
@@ -137,6 +138,7 @@ private slots:
 
     void signedDownloadIsInstalledAndRecorded()
     {
+        PluginManager::instance()->unloadAll(); // no record from an earlier case
         Fixture f;
         const QByteArray file = "plug-in bytes";
         const QByteArray signature = f.key.signPackage(kUid, "1.0.2", file);
@@ -154,6 +156,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(versionWhenTold, QString("1.0.2"));
         QCOMPARE(finished.at(0).at(0).toString(), kUid);
+        QCOMPARE(PluginManager::instance()->record(kUid).state, PluginRecord::State::Verified);
         QCOMPARE(window->panel()->state(), 1);
         QCOMPARE(window->downloadButton()->getState(), 2);
         const QString dll = kelto::devicepage::pluginDllPath(kUid);
@@ -188,6 +191,7 @@ private slots:
         QFETCH(bool, emptyUrl);
         QFETCH(QString, signedAs);
         QFETCH(bool, blockFolder);
+        PluginManager::instance()->unloadAll(); // no record from an earlier case
         Fixture f;
         const QByteArray file = "plug-in bytes";
         f.env.server.setReply("GET", "/files/plugin.bin", kelto::test::ScriptedReply::bytes(file));
@@ -211,6 +215,12 @@ private slots:
         QCOMPARE(window->panel()->state(), 5);
         QCOMPARE(window->downloadButton()->getState(), 4);
         QCOMPARE(finished.size(), 0);
+        const PluginRecord record = PluginManager::instance()->record(uid);
+        QVERIFY(record.state == PluginRecord::State::Listed || record.state == PluginRecord::State::Failed);
+        if (!emptyUrl && uid == kUid) { // the bytes arrived and were refused
+            QCOMPARE(record.state, PluginRecord::State::Failed);
+            QVERIFY(!record.error.isEmpty());
+        }
         QVERIFY(!QDir(f.env.app->filePath("devicePlugins")).exists()
                 || QDir(f.env.app->filePath("devicePlugins")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
         QVERIFY(!ConfigManager::instance()->contains("AppVersionInfo", "Info/com_kelto_plugin_simracing_versionNumber"));

@@ -1,6 +1,6 @@
 // The catalogue's formats: the server's row filter, the cache file's list
 // (both ways) and the watch list built from the rows.
-#include "DevicePage/PluginCatalogue.h"
+#include "DevicePage/devices/PluginCatalogue.h"
 #include "tests/support/TestAppDir.h"
 
 #include <QJsonDocument>

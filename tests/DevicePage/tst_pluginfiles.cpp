@@ -1,6 +1,6 @@
 // Plug-in files on disk: naming, the signed install, and which installed
 // library may be loaded.
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "core/CommonUtils.h"
 #include "core/ConfigManager.h"
 #include "core/PluginUid.h"

@@ -1,6 +1,6 @@
 // The plug-in registry and the plug-in UI host against the fixture plug-ins:
 // loads, refusals and retries, widgets shown one plug-in at a time.
-#include "DevicePage/PluginManager.h"
+#include "DevicePage/devices/PluginManager.h"
 #include "DevicePage/PluginUIManager.h"
 #include "common/DevicePluginInterface.h"
 #include "core/ConfigManager.h"
@@ -104,6 +104,41 @@ private slots:
         QVERIFY(!manager->refusal(fp::kDeviceUid).isEmpty());
         QPluginLoader probe(path);
         QVERIFY(!probe.isLoaded());
+    }
+
+    // The record says how far each plug-in got, and why it stopped.
+    void recordFollowsInstallAndLoad()
+    {
+        using State = PluginRecord::State;
+        kelto::test::TestAppDir app;
+        PluginManager *manager = PluginManager::instance();
+        QCOMPARE(manager->record(fp::kDeviceUid).state, State::Listed);
+        const QString path = fp::installSignedPlugin(app.path(), fp::kDeviceUid);
+        QCOMPARE(manager->record(fp::kDeviceUid).state, State::Downloaded);
+        QVERIFY(manager->loadPlugin(fp::kDeviceUid));
+        QCOMPARE(manager->record(fp::kDeviceUid).state, State::Loaded);
+        manager->recordInstalled(fp::kDeviceUid); // a newer download is used from the next start
+        QCOMPARE(manager->record(fp::kDeviceUid).state, State::Loaded);
+
+        manager->unloadAll();
+        QVERIFY(QFile::remove(path + ".sig"));
+        QVERIFY(!manager->loadPlugin(fp::kDeviceUid));
+        PluginRecord refused = manager->record(fp::kDeviceUid);
+        QCOMPARE(refused.state, State::Refused);
+        QVERIFY(!refused.error.isEmpty());
+        QCOMPARE(refused.error, manager->refusal(fp::kDeviceUid));
+        manager->recordInstalled(fp::kDeviceUid);
+        QCOMPARE(manager->record(fp::kDeviceUid).state, State::Verified);
+        QVERIFY(manager->refusal(fp::kDeviceUid).isEmpty());
+
+        QVERIFY(!fp::installSignedPlugin(app.path(), fp::kNoInterfaceUid).isEmpty());
+        QVERIFY(!manager->loadPlugin(fp::kNoInterfaceUid));
+        const PluginRecord failed = manager->record(fp::kNoInterfaceUid);
+        QCOMPARE(failed.state, State::Failed);
+        QVERIFY(!failed.error.isEmpty());
+        QVERIFY(manager->refusal(fp::kNoInterfaceUid).isEmpty());
+        manager->recordInstallFailed("com.kelto.absent", "bad signature");
+        QCOMPARE(manager->record("com.kelto.absent").error, QString("bad signature"));
     }
 
     void loadsAfterALaterDownload()

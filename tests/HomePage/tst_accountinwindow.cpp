@@ -4,7 +4,7 @@
 #include "HomePage/UserWidget/CUserWidget.h"
 #include "DevicePage/CDeviceWidget.h"
 #include "DevicePage/DevicePage.h"
-#include "DevicePage/PluginManager.h"
+#include "DevicePage/devices/PluginManager.h"
 #include "MainWidget/MainWidget.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"

@@ -5,7 +5,7 @@
 
 #include "HomePage/UserWidget/CCheckBoxTextWidget.h"
 #include "HomePage/UserWidget/CLoginPopupWindowCN.h"
-#include "core/browser/BuildCefConfig.h"
+#include "CommonWidget/browser/BuildCefConfig.h"
 #include "platform/cefview/QCefContext.h"
 
 #include <QLabel>

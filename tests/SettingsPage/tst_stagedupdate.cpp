@@ -5,7 +5,7 @@
 #include "SettingsPage/UpdateStaging.h"
 #include "app/StagedPluginInstaller.h"
 #include "CommonWidget/CUpdateButton.h"
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
 #include "platform/SignatureVerifier.h"

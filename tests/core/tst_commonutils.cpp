@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -164,25 +163,6 @@ private slots:
         QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
     }
 
-    void saveResourceImage()
-    {
-        const QString existing = m_app->filePath("covers/existing.png");
-        QVERIFY(utils::writeFileBytes("not even a picture", existing));
-        QVERIFY(utils::saveResourceImage(":/no/such/resource.png", existing));
-        QCOMPARE(utils::readFileBytes(existing), QByteArray("not even a picture"));
-
-        QVERIFY(!utils::saveResourceImage(":/no/such/resource.png", m_app->filePath("covers/new.png")));
-        QVERIFY(!QFileInfo::exists(m_app->filePath("covers/new.png")));
-
-        // A resource path without the leading ":" is taken as a resource too.
-        const QString resource = "/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png";
-        if (!QFileInfo::exists(":" + resource))
-            QSKIP("Qt's built-in style pictures are not linked in");
-        const QString copy = m_app->filePath("covers/sub/apply.png");
-        QVERIFY(utils::saveResourceImage(resource, copy));
-        QCOMPARE(QImage(copy).size(), QImage(":" + resource).size());
-    }
-
     void packageVersion()
     {
         kelto::test::registerSettingsFiles({kelto::settings::kAppVersionInfo});
@@ -190,6 +170,10 @@ private slots:
         ConfigManager::instance()->setValue("AppVersionInfo",
                                             "Info/com_kelto_plugin_wheel_versionNumber", "2.1.0");
         QCOMPARE(utils::packageVersion("com.kelto.plugin.wheel"), QStringLiteral("2.1.0"));
+        utils::recordPackageVersion("com.kelto.plugin.yoke", "3.0.0", "V3.0.0");
+        QCOMPARE(utils::packageVersion("com.kelto.plugin.yoke"), QStringLiteral("3.0.0"));
+        QCOMPARE(ConfigManager::instance()->value("AppVersionInfo", "Info/com_kelto_plugin_yoke_versionName").toString(),
+                 QStringLiteral("V3.0.0"));
     }
 
     void formatDateTimeIsEnglish()

@@ -78,13 +78,13 @@ void prepareHomeData()
     for (const kelto::settings::SettingsFile &file : kelto::settings::kSettingsFiles)
         ConfigManager::instance()->addConfig(file.name, file.path);
     const QString cover = kelto::homepage::defaultGameCoverPath();
-    kelto::utils::saveResourceImage(QString::fromLatin1(kelto::widgets::kDefaultCoverResource), cover);
+    kelto::widgets::saveResourceImage(QString::fromLatin1(kelto::widgets::kDefaultCoverResource), cover);
     const QString recommended = QStringLiteral("://resource/image/HomePage/GameWidget/native_recommended_image%1_4x.png");
     const QStringList games = {QStringLiteral("Falcon BMS"), QStringLiteral("IL-2 Sturmovik"),
                                QStringLiteral("A game with a rather long name that is shortened")};
     for (int i = 0; i < games.size(); ++i) {
         const QString coverFile = appDir + QStringLiteral("/gameCoverPath/cover_%1.png").arg(i);
-        kelto::utils::saveResourceImage(recommended.arg(i + 2), coverFile);
+        kelto::widgets::saveResourceImage(recommended.arg(i + 2), coverFile);
         ConfigManager::instance()->setValue(kelto::settings::kManualAddGameList,
                                             kelto::settings::manualGamePathKey(games.at(i)),
                                             "C:/Games/" + games.at(i) + ".exe");
@@ -95,7 +95,7 @@ void prepareHomeData()
     const QString cache = appDir + QLatin1Char('/') + kelto::settings::catalogueCacheFile(language);
     QDir().mkpath(QFileInfo(cache).path());
     const QString thumbnail = appDir + "/cache/thumb.png";
-    kelto::utils::saveResourceImage(recommended.arg(1), thumbnail);
+    kelto::widgets::saveResourceImage(recommended.arg(1), thumbnail);
     QFile file(cache);
     if (file.open(QIODevice::WriteOnly))
         file.write(QJsonDocument(QJsonObject{{"version", 1},

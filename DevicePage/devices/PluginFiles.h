@@ -30,7 +30,7 @@ struct SignedPackage
 
 using FileWriter = std::function<bool(const QByteArray &content, const QString &path)>;
 
-// The one way downloaded code reaches its place (the download window, the
+// The one way downloaded code reaches its place (the plug-in download, the
 // staged update at start-up, the update dialog): the signature must verify
 // for the package id and version; then the signature is written to
 // path + ".sig" and the content to path, each replaced whole, in a folder

@@ -1,6 +1,6 @@
-#include "DevicePage/PluginManager.h"
+#include "DevicePage/devices/PluginManager.h"
 
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "common/DevicePluginInterface.h"
 #include "core/CommonUtils.h"
 
@@ -22,7 +22,7 @@ PluginManager::~PluginManager()
 
 void PluginManager::unloadAll()
 {
-    for (auto it = registry.begin(); it != registry.end(); ++it) {
+    for (auto it = m_registry.begin(); it != m_registry.end(); ++it) {
         QPluginLoader *loader = it.value().loader;
         if (!loader)
             continue;
@@ -30,14 +30,14 @@ void PluginManager::unloadAll()
             loader->unload();
         delete loader;
     }
-    registry.clear();
+    m_registry.clear();
 }
 
 bool PluginManager::loadPlugin(const QString &uid)
 {
     spdlog::info("start load plugin {}", uid.toStdString());
-    const auto found = registry.constFind(uid);
-    if (found != registry.constEnd() && found.value().loaded) {
+    const auto found = m_registry.constFind(uid);
+    if (found != m_registry.constEnd() && found.value().record.state == PluginRecord::State::Loaded) {
         spdlog::info("Plugin already loaded: {}", uid.toStdString());
         return true;
     }
@@ -46,7 +46,7 @@ bool PluginManager::loadPlugin(const QString &uid)
     const QString path = kelto::devicepage::pluginDllPath(uid);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         spdlog::info("Plugin file not found: {}", path.toStdString());
-        recordFailed(uid);
+        setRecord(uid, PluginRecord::State::Failed, QStringLiteral("file not found"));
         return false;
     }
     // Loading runs the library's code (its static constructors run before
@@ -55,7 +55,7 @@ bool PluginManager::loadPlugin(const QString &uid)
     QString reason;
     if (!kelto::devicepage::isLoadablePlugin(uid, &reason)) {
         spdlog::warn("Plugin refused: {}, reason: {}", uid.toStdString(), reason.toStdString());
-        recordFailed(uid, reason);
+        setRecord(uid, PluginRecord::State::Refused, reason);
         return false;
     }
 
@@ -64,44 +64,62 @@ bool PluginManager::loadPlugin(const QString &uid)
     if (!root) {
         spdlog::info("Failed to load plugin: {}, error: {}", uid.toStdString(),
                      loader->errorString().toStdString());
+        setRecord(uid, PluginRecord::State::Failed, loader->errorString());
         delete loader;
-        recordFailed(uid);
         return false;
     }
     if (!qobject_cast<DevicePluginInterface *>(root)) {
         spdlog::info("插件未实现 DevicePluginInterface 接口：{}", uid.toStdString());
         delete loader;
-        recordFailed(uid);
+        setRecord(uid, PluginRecord::State::Failed, QStringLiteral("no device plug-in interface"));
         return false;
     }
 
-    registry.insert(uid, LoadedPlugin{loader, root, true});
+    m_registry.insert(uid, Entry{PluginRecord{uid, PluginRecord::State::Loaded, QString()}, loader, root});
     spdlog::info("end load plugin {}", uid.toStdString());
     return true;
 }
 
 bool PluginManager::isLoaded(const QString &uid) const
 {
-    const auto it = registry.constFind(uid);
-    return it != registry.constEnd() && it.value().loaded;
+    const auto it = m_registry.constFind(uid);
+    return it != m_registry.constEnd() && it.value().record.state == PluginRecord::State::Loaded;
 }
 
 QObject *PluginManager::pluginInstance(const QString &uid) const
 {
-    const auto it = registry.constFind(uid);
-    return it != registry.constEnd() && it.value().loaded ? it.value().instance : nullptr;
+    return isLoaded(uid) ? m_registry.value(uid).instance : nullptr;
 }
 
 QString PluginManager::refusal(const QString &uid) const
 {
-    return registry.value(uid).refusal;
+    const PluginRecord record = m_registry.value(uid).record;
+    return record.state == PluginRecord::State::Refused ? record.error : QString();
 }
 
-void PluginManager::recordFailed(const QString &uid, const QString &refusal)
+PluginRecord PluginManager::record(const QString &uid) const
 {
-    auto it = registry.find(uid);
-    if (it == registry.end())
-        it = registry.insert(uid, LoadedPlugin{});
-    it.value().loaded = false;
-    it.value().refusal = refusal;
+    const auto it = m_registry.constFind(uid);
+    if (it != m_registry.constEnd())
+        return it.value().record;
+    const bool installed = kelto::devicepage::pluginDllExists(uid);
+    return PluginRecord{uid, installed ? PluginRecord::State::Downloaded : PluginRecord::State::Listed, QString()};
+}
+
+void PluginManager::recordInstalled(const QString &uid)
+{
+    if (!isLoaded(uid))
+        setRecord(uid, PluginRecord::State::Verified, QString());
+}
+
+void PluginManager::recordInstallFailed(const QString &uid, const QString &error)
+{
+    if (!isLoaded(uid))
+        setRecord(uid, PluginRecord::State::Failed, error);
+}
+
+void PluginManager::setRecord(const QString &uid, PluginRecord::State state, const QString &error)
+{
+    Entry &entry = m_registry[uid];
+    entry.record = PluginRecord{uid, state, error};
 }

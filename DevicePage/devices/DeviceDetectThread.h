@@ -61,7 +61,7 @@ public:
     void setPollIntervalMs(int ms);
     // The pause new threads start with (500 ms unless a test set another).
     static void setDefaultPollIntervalMsForTesting(int ms);
-    void setEnumerator(Enumerator enumerator);
+    void setEnumerator(Enumerator source);
     // One poll cycle on the calling thread (the body of the loop, without the pause).
     void pollOnce();
 
@@ -81,13 +81,13 @@ protected:
 private:
     QSet<DeviceKey> enumeratePresentDevices(const QList<DeviceMatchEntry> &entries);
 
-    mutable QMutex mutex;
-    QList<DeviceMatchEntry> matchEntries;
-    std::atomic_bool running{false};
-    QMap<DeviceKey, QString> deviceState;
+    mutable QMutex m_mutex;
+    QList<DeviceMatchEntry> m_matchEntries;
+    std::atomic_bool m_running{false};
+    QMap<DeviceKey, QString> m_deviceState;
 
-    QMutex sleepMutex;
-    QWaitCondition sleepCondition;
-    std::atomic_int pollIntervalMs{500};
-    std::atomic<Enumerator> enumerator;
+    QMutex m_sleepMutex;
+    QWaitCondition m_sleepCondition;
+    std::atomic_int m_pollIntervalMs{500};
+    std::atomic<Enumerator> m_enumerator;
 };

@@ -1,4 +1,4 @@
-#include "DevicePage/DeviceDetectThread.h"
+#include "DevicePage/devices/DeviceDetectThread.h"
 
 #include "platform/UsbDevices.h"
 
@@ -40,8 +40,8 @@ std::atomic_int defaultPollIntervalMs{500};
 
 DeviceDetectThread::DeviceDetectThread(QObject *parent)
     : QThread(parent)
-    , pollIntervalMs(defaultPollIntervalMs.load())
-    , enumerator(&kelto::platform::presentUsbInstanceIds)
+    , m_pollIntervalMs(defaultPollIntervalMs.load())
+    , m_enumerator(&kelto::platform::presentUsbInstanceIds)
 {
 }
 
@@ -59,40 +59,40 @@ DeviceDetectThread::~DeviceDetectThread()
 void DeviceDetectThread::start()
 {
     // Set before the thread runs, so a stop() right after start() is never undone.
-    running = true;
+    m_running = true;
     QThread::start(QThread::InheritPriority);
 }
 
 void DeviceDetectThread::stop()
 {
-    running = false;
-    QMutexLocker lock(&sleepMutex);
-    sleepCondition.wakeAll();
+    m_running = false;
+    QMutexLocker lock(&m_sleepMutex);
+    m_sleepCondition.wakeAll();
 }
 
 void DeviceDetectThread::setMatchEntries(const QList<DeviceMatchEntry> &entries)
 {
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&m_mutex);
     QSet<DeviceKey> keep;
     for (const DeviceMatchEntry &e : entries)
         keep.insert({e.vid, e.pid});
-    for (auto it = deviceState.begin(); it != deviceState.end();) {
+    for (auto it = m_deviceState.begin(); it != m_deviceState.end();) {
         if (keep.contains(it.key()))
             ++it;
         else
-            it = deviceState.erase(it);
+            it = m_deviceState.erase(it);
     }
-    matchEntries = entries;
+    m_matchEntries = entries;
 }
 
 void DeviceDetectThread::removeMatchEntry(const QString &uid)
 {
-    QMutexLocker lock(&mutex);
-    for (int i = 0; i < matchEntries.size(); ++i) {
-        const DeviceMatchEntry &e = matchEntries.at(i);
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < m_matchEntries.size(); ++i) {
+        const DeviceMatchEntry &e = m_matchEntries.at(i);
         if (e.pluginUID == uid) {
-            deviceState.remove({e.vid, e.pid});
-            matchEntries.removeAt(i);
+            m_deviceState.remove({e.vid, e.pid});
+            m_matchEntries.removeAt(i);
             return;
         }
     }
@@ -100,27 +100,27 @@ void DeviceDetectThread::removeMatchEntry(const QString &uid)
 
 void DeviceDetectThread::resetMatchState(const QString &uid)
 {
-    QMutexLocker lock(&mutex);
-    for (const DeviceMatchEntry &e : qAsConst(matchEntries)) {
+    QMutexLocker lock(&m_mutex);
+    for (const DeviceMatchEntry &e : qAsConst(m_matchEntries)) {
         if (e.pluginUID == uid)
-            deviceState.remove({e.vid, e.pid});
+            m_deviceState.remove({e.vid, e.pid});
     }
 }
 
 void DeviceDetectThread::setPollIntervalMs(int ms)
 {
-    pollIntervalMs = ms;
+    m_pollIntervalMs = ms;
 }
 
 void DeviceDetectThread::setEnumerator(Enumerator e)
 {
-    enumerator = e ? e : &kelto::platform::presentUsbInstanceIds;
+    m_enumerator = e ? e : &kelto::platform::presentUsbInstanceIds;
 }
 
 QList<DeviceMatchEntry> DeviceDetectThread::watchList() const
 {
-    QMutexLocker lock(&mutex);
-    return matchEntries;
+    QMutexLocker lock(&m_mutex);
+    return m_matchEntries;
 }
 
 QSet<DeviceKey> DeviceDetectThread::presentKeys(const QStringList &instanceIds,
@@ -139,26 +139,26 @@ QSet<DeviceKey> DeviceDetectThread::presentKeys(const QStringList &instanceIds,
 
 QSet<DeviceKey> DeviceDetectThread::enumeratePresentDevices(const QList<DeviceMatchEntry> &entries)
 {
-    return presentKeys(enumerator.load()(), entries);
+    return presentKeys(m_enumerator.load()(), entries);
 }
 
 void DeviceDetectThread::pollOnce()
 {
     QList<DeviceMatchEntry> entries;
     {
-        QMutexLocker lock(&mutex);
-        entries = matchEntries;
+        QMutexLocker lock(&m_mutex);
+        entries = m_matchEntries;
     }
     // The walk runs without the lock, so the GUI thread never waits for it.
     const QSet<DeviceKey> present = enumeratePresentDevices(entries);
 
     QList<QPair<bool, QString>> queued; // (arrived, uid) in list order
     {
-        QMutexLocker lock(&mutex);
+        QMutexLocker lock(&m_mutex);
         QMap<DeviceKey, QString> newState;
         for (const DeviceMatchEntry &e : qAsConst(entries)) {
             const DeviceKey key{e.vid, e.pid};
-            const QString previous = deviceState.value(key);
+            const QString previous = m_deviceState.value(key);
             if (present.contains(key)) {
                 if (previous.isEmpty())
                     queued.append({true, e.pluginUID});
@@ -169,7 +169,7 @@ void DeviceDetectThread::pollOnce()
                 newState.insert(key, QString());
             }
         }
-        deviceState = newState;
+        m_deviceState = newState;
     }
     for (const auto &item : qAsConst(queued)) {
         if (item.first)
@@ -181,10 +181,10 @@ void DeviceDetectThread::pollOnce()
 
 void DeviceDetectThread::run()
 {
-    while (running) {
+    while (m_running) {
         pollOnce();
-        QMutexLocker lock(&sleepMutex);
-        if (running)
-            sleepCondition.wait(&sleepMutex, static_cast<unsigned long>(pollIntervalMs.load()));
+        QMutexLocker lock(&m_sleepMutex);
+        if (m_running)
+            m_sleepCondition.wait(&m_sleepMutex, static_cast<unsigned long>(m_pollIntervalMs.load()));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DevicePage/DeviceDetectThread.h"
-#include "DevicePage/PluginInfo.h"
+#include "DevicePage/devices/DeviceDetectThread.h"
+#include "DevicePage/devices/PluginInfo.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "core/browser/BuildCefConfig.h"
+#include "CommonWidget/browser/BuildCefConfig.h"
 
 QCefConfig buildCefConfig()
 {

@@ -1,8 +1,8 @@
 // The browser view and its script bridge, on local pages served from
 // 127.0.0.1: page-ready state, messages into the page, the page's
 // "requestData" call, new windows, popups and downloads.
-#include "core/browser/BuildCefConfig.h"
-#include "core/browser/CCustomCefView.h"
+#include "CommonWidget/browser/BuildCefConfig.h"
+#include "CommonWidget/browser/CCustomCefView.h"
 #include "platform/cefview/QCefContext.h"
 #include "tests/fixtures/StandInServer.h"
 #include "tests/support/MessageLog.h"

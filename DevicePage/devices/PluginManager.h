@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DevicePage/devices/PluginRecord.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -9,9 +11,10 @@ class QPluginLoader;
 // The registry of device plug-ins: loads a plug-in library by uid on demand,
 // checks that its root object implements DevicePluginInterface (by its IID), and
 // keeps it loaded until the registry is destroyed at process exit. A library
-// is loaded only when it passes isLoadablePlugin (DevicePage/PluginFiles.h)
-// right before the load. Failures are logged and told by the return value;
-// a refused library also by refusal(). GUI thread only.
+// is loaded only when it passes isLoadablePlugin (DevicePage/devices/PluginFiles.h)
+// right before the load. It keeps one PluginRecord per plug-in: loads and
+// installs update it, widgets read it. Failures are logged and told by the
+// return value and the record. GUI thread only.
 class PluginManager : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,14 @@ public:
     // Why the last load of uid refused its library (unsigned, a link, outside
     // devicePlugins); empty when it was not refused.
     QString refusal(const QString &uid) const;
+    // The record of uid. A plug-in without one (never loaded nor installed
+    // in this run) is Downloaded when its library is on disk, else Listed.
+    PluginRecord record(const QString &uid) const;
+    // A download of uid was installed (its signature verified), or failed
+    // with error. A loaded plug-in stays loaded: the new library is used
+    // from the next start.
+    void recordInstalled(const QString &uid);
+    void recordInstallFailed(const QString &uid, const QString &error);
 
     // Unloads every loaded plug-in and forgets all records. The destructor
     // does this; tests call it to see the unload happen.
@@ -33,14 +44,13 @@ private:
     PluginManager() = default;
     ~PluginManager() override;
 
-    struct LoadedPlugin
+    struct Entry
     {
+        PluginRecord record;
         QPluginLoader *loader = nullptr;
         QObject *instance = nullptr;
-        bool loaded = false;
-        QString refusal;
     };
-    void recordFailed(const QString &uid, const QString &refusal = QString());
+    void setRecord(const QString &uid, PluginRecord::State state, const QString &error);
 
-    QMap<QString, LoadedPlugin> registry;
+    QMap<QString, Entry> m_registry;
 };

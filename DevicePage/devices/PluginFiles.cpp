@@ -1,4 +1,4 @@
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 
 #include "core/CommonUtils.h"
 #include "core/PluginUid.h"

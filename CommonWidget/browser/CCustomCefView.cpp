@@ -1,4 +1,4 @@
-#include "core/browser/CCustomCefView.h"
+#include "CommonWidget/browser/CCustomCefView.h"
 
 #include <QDateTime>
 #include <QDebug>

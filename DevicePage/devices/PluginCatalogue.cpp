@@ -1,6 +1,6 @@
-#include "DevicePage/PluginCatalogue.h"
+#include "DevicePage/devices/PluginCatalogue.h"
 
-#include "DevicePage/PluginFiles.h"
+#include "DevicePage/devices/PluginFiles.h"
 #include "core/PluginUid.h"
 
 #include <QJsonDocument>
