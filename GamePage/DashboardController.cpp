@@ -4,8 +4,9 @@
 #include "GamePage/LocalHttpServer.h"
 #include "GamePage/LocalWebSocketServer.h"
 #include "platform/LocalPipe.h"
-#include "platform/TelemetryPipes.h"
+#include "telemetry_process/protocol/TelemetryPipes.h"
 #include "telemetry_process/MSFSTelemetryData.h"
+#include "telemetry_process/protocol/TelemetryDataDefinition.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -13,12 +14,15 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 using namespace kelto::dashboard;
 
 namespace {
+
+using kelto::telemetry::dashboardKeyIndex;
+using kelto::telemetry::kTelemetryVariables;
 
 struct DashboardKey
 {
@@ -26,44 +30,53 @@ struct DashboardKey
     int index; // in the record
 };
 
-#define KELTO_DASHBOARD_KEY(field) \
-    DashboardKey { #field, int(offsetof(MSFSTelemetryValues, field) / sizeof(double)) }
+std::vector<DashboardKey> keysNamed(std::initializer_list<const char *> names)
+{
+    std::vector<DashboardKey> keys;
+    for (const char *name : names) {
+        const int index = dashboardKeyIndex(name);
+        if (index < 0 || index >= kDashboardValueCount)
+            qFatal("no dashboard key %s in the record", name);
+        keys.push_back({kTelemetryVariables[index].dashboardKey, index});
+    }
+    return keys;
+}
 
-// The values each dashboard shows, by the record's own field names.
+// The values each dashboard shows, by their keys in the sample table.
 const std::vector<DashboardKey> &keysOf(int index)
 {
-    static const std::vector<DashboardKey> classic = {
-        KELTO_DASHBOARD_KEY(indicatedAirspeed), KELTO_DASHBOARD_KEY(ambientTemperature),
-        KELTO_DASHBOARD_KEY(planePitchDegrees), KELTO_DASHBOARD_KEY(planeBankDegrees),
-        KELTO_DASHBOARD_KEY(indicatedAltitude), KELTO_DASHBOARD_KEY(kohlsmanSettingMB),
-    };
+    static const std::vector<DashboardKey> classic = keysNamed({
+        "indicatedAirspeed", "ambientTemperature", "planePitchDegrees", "planeBankDegrees",
+        "indicatedAltitude", "kohlsmanSettingMB",
+    });
     static const std::vector<DashboardKey> analog = [] {
         std::vector<DashboardKey> keys = classic;
-        keys.push_back(KELTO_DASHBOARD_KEY(turnCoordinatorBall));
+        const std::vector<DashboardKey> more = keysNamed({"turnCoordinatorBall"});
+        keys.insert(keys.end(), more.begin(), more.end());
         return keys;
     }();
-    static const std::vector<DashboardKey> glass = {
-        KELTO_DASHBOARD_KEY(indicatedAirspeed),
-        KELTO_DASHBOARD_KEY(planePitchDegrees),
-        KELTO_DASHBOARD_KEY(planeBankDegrees),
-        KELTO_DASHBOARD_KEY(indicatedAltitude),
-        KELTO_DASHBOARD_KEY(kohlsmanSettingMB),
-        KELTO_DASHBOARD_KEY(autopilotAirspeedHoldVar),
-        KELTO_DASHBOARD_KEY(autopilotAltitudeLockVar),
-        KELTO_DASHBOARD_KEY(airspeedMach),
-        KELTO_DASHBOARD_KEY(autopilotMaster),
-        KELTO_DASHBOARD_KEY(autopilotFlightDirectorActive),
-        KELTO_DASHBOARD_KEY(groundVelocity),
-        KELTO_DASHBOARD_KEY(airspeedTrue),
-        KELTO_DASHBOARD_KEY(ambientWindDirection),
-        KELTO_DASHBOARD_KEY(ambientWindVelocity),
-        KELTO_DASHBOARD_KEY(autopilotFlightDirectorBankEx1),
-        KELTO_DASHBOARD_KEY(autopilotFlightDirectorPitchEx1),
-        KELTO_DASHBOARD_KEY(verticalSpeed),
-        KELTO_DASHBOARD_KEY(planeHeadingDegreesMagnetic),
-        KELTO_DASHBOARD_KEY(gpsGroundTrueTrack),
-        KELTO_DASHBOARD_KEY(autopilotHeadingLockDir),
-    };
+    static const std::vector<DashboardKey> glass = keysNamed({
+        "indicatedAirspeed",
+        "planePitchDegrees",
+        "planeBankDegrees",
+        "indicatedAltitude",
+        "kohlsmanSettingMB",
+        "autopilotAirspeedHoldVar",
+        "autopilotAltitudeLockVar",
+        "airspeedMach",
+        "autopilotMaster",
+        "autopilotFlightDirectorActive",
+        "groundVelocity",
+        "airspeedTrue",
+        "ambientWindDirection",
+        "ambientWindVelocity",
+        "autopilotFlightDirectorBankEx1",
+        "autopilotFlightDirectorPitchEx1",
+        "verticalSpeed",
+        "planeHeadingDegreesMagnetic",
+        "gpsGroundTrueTrack",
+        "autopilotHeadingLockDir",
+    });
     switch (index) {
     case 1:
         return analog;
@@ -73,9 +86,9 @@ const std::vector<DashboardKey> &keysOf(int index)
         return classic;
     }
 }
-#undef KELTO_DASHBOARD_KEY
 
-constexpr std::size_t kCameraStateIndex = offsetof(MSFSTelemetryValues, cameraState) / sizeof(double);
+constexpr int kCameraStateIndex = kelto::telemetry::fieldIndex("cameraState");
+static_assert(kCameraStateIndex >= 0 && kCameraStateIndex < kDashboardValueCount, "the record holds the camera state");
 
 const QString kFlightDataPipe = QString::fromLatin1(kelto::telemetry::kFlightDataPipeName);
 
@@ -210,7 +223,7 @@ void DashboardController::slotBroadcastLatestData()
         return;
     hasNewData_ = false;
     // Samples from menus, replays and the like are dropped, not kept for later.
-    if (!kelto::telemetry::isActiveCameraState(reader_.record()[kCameraStateIndex]))
+    if (!kelto::telemetry::isActiveCameraState(reader_.record()[std::size_t(kCameraStateIndex)]))
         return;
     if (wsServer_->clientCount() == 0)
         return;

@@ -1,26 +1,12 @@
 #include "GamePage/TelemetryFrameReader.h"
 
-#include "platform/TelemetryPipes.h"
-
-#include <QDataStream>
-#include <QtEndian>
-
-#include <cstring>
+#include "telemetry_process/protocol/TelemetryFrame.h"
 
 namespace kelto::dashboard {
 
-namespace {
-using namespace kelto::telemetry;
-static_assert(kDashboardValueCount <= kFrameValueCount, "the dashboard reads inside a frame");
+static_assert(kDashboardValueCount <= kelto::telemetry::kFrameValueCount, "the dashboard reads inside a frame");
 
-bool frameStartsAt(const char *at)
-{
-    // Only the length the telemetry process writes is trusted: a length taken
-    // from stray bytes could make the reader wait for data that never comes.
-    return std::memcmp(at, kFrameMagic, sizeof(kFrameMagic)) == 0
-           && qFromLittleEndian<qint32>(at + sizeof(kFrameMagic)) == kFramePayloadBytes;
-}
-} // namespace
+using namespace kelto::telemetry;
 
 int TelemetryFrameReader::append(const QByteArray &bytes)
 {
@@ -35,11 +21,7 @@ int TelemetryFrameReader::append(const QByteArray &bytes)
         }
         if (m_buffer.size() - pos < kFrameBytes)
             break;
-        QDataStream stream(QByteArray::fromRawData(data + pos + kFrameHeaderBytes, kFramePayloadBytes));
-        stream.setVersion(kFrameStreamVersion);
-        stream.setByteOrder(QDataStream::BigEndian);
-        for (double &value : m_record)
-            stream >> value;
+        decodeFrame(data + pos, m_record.data(), kDashboardValueCount);
         ++frames;
         pos += kFrameBytes;
     }
