@@ -15,7 +15,8 @@ class QTimer;
 
 namespace kelto::dashboard {
 inline constexpr quint16 kHttpPort = 8877;
-inline constexpr quint16 kWebSocketPort = 8878;
+// The pages open their WebSocket on the port after the one they came from.
+inline constexpr quint16 kWebSocketPort = kHttpPort + 1;
 inline constexpr int kDashboardCount = 3;
 inline constexpr int kBroadcastIntervalMs = 33;
 inline constexpr int kReconnectIntervalMs = 3000;
