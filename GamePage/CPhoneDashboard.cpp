@@ -8,7 +8,7 @@
 #include "GamePage/CDashboardPopupWindow.h"
 #include "GamePage/CScanConfigPopupWindow.h"
 #include "GamePage/DashboardChoice.h"
-#include "GamePage/DashboardController.h"
+#include "GamePage/dashboard/DashboardController.h"
 #include "common/CDpiPixmapWidget.h"
 #include "common/PictureCache.h"
 #include "core/TrackEvents.h"

@@ -7,8 +7,8 @@
 // their own; the clients, each from a loopback address of its own as phones
 // on a network are, live in another thread; the dashboard runs in the main
 // thread as it does in the hub.
-#include "GamePage/DashboardController.h"
-#include "GamePage/LocalWebSocketServer.h"
+#include "GamePage/dashboard/DashboardController.h"
+#include "GamePage/dashboard/LocalWebSocketServer.h"
 #include "bench/BenchTable.h"
 #include "platform/LocalPipe.h"
 #include "telemetry_process/protocol/TelemetryFrame.h"

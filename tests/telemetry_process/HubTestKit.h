@@ -4,7 +4,7 @@
 // telemetry processes of an installation, their end on every return, and the
 // hub's phone-dashboard WebSocket.
 
-#include "GamePage/DashboardController.h"
+#include "GamePage/dashboard/DashboardController.h"
 #include "platform/ProcessControl.h"
 
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "GamePage/TelemetryFrameReader.h"
+#include "GamePage/dashboard/TelemetryFrameReader.h"
 
 #include "telemetry_process/protocol/TelemetryFrame.h"
 

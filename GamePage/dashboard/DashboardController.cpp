@@ -1,8 +1,8 @@
-#include "GamePage/DashboardController.h"
+#include "GamePage/dashboard/DashboardController.h"
 
-#include "GamePage/LanAddress.h"
-#include "GamePage/LocalHttpServer.h"
-#include "GamePage/LocalWebSocketServer.h"
+#include "GamePage/dashboard/LanAddress.h"
+#include "GamePage/dashboard/LocalHttpServer.h"
+#include "GamePage/dashboard/LocalWebSocketServer.h"
 #include "platform/LocalPipe.h"
 #include "telemetry_process/protocol/TelemetryPipes.h"
 #include "telemetry_process/MSFSTelemetryData.h"
@@ -101,59 +101,59 @@ DashboardController::DashboardController(QObject *parent)
 
 DashboardController::DashboardController(const DashboardEndpoints &endpoints, QObject *parent)
     : QObject(parent)
-    , pipe_(new QLocalSocket(this))
-    , reconnectTimer_(new QTimer(this))
-    , broadcastTimer_(new QTimer(this))
-    , pipeWarnings_(QStringLiteral("%1 more from %2"))
+    , m_pipe(new QLocalSocket(this))
+    , m_reconnectTimer(new QTimer(this))
+    , m_broadcastTimer(new QTimer(this))
+    , m_pipeWarnings(QStringLiteral("%1 more from %2"))
 {
-    httpServer_ = new LocalHttpServer(this);
-    httpServer_->setWebRoot(webRootForIndex(0));
-    if (httpServer_->listen(endpoints.address, endpoints.httpPort)) {
-        httpPort_ = httpServer_->serverPort();
-        qDebug() << "HTTP server listening on port" << httpPort_ << "WebRoot:" << httpServer_->webRoot();
+    m_httpServer = new LocalHttpServer(this);
+    m_httpServer->setWebRoot(webRootForIndex(0));
+    if (m_httpServer->listen(endpoints.address, endpoints.httpPort)) {
+        m_httpPort = m_httpServer->serverPort();
+        qDebug() << "HTTP server listening on port" << m_httpPort << "WebRoot:" << m_httpServer->webRoot();
     } else {
-        httpPort_ = endpoints.httpPort;
+        m_httpPort = endpoints.httpPort;
         qWarning() << "HTTP server listen failed on port" << endpoints.httpPort << ":"
-                   << httpServer_->errorString();
+                   << m_httpServer->errorString();
     }
-    wsServer_ = new LocalWebSocketServer(this);
-    wsServer_->setPagePort(httpPort_);
-    wsServer_->listen(endpoints.address, endpoints.webSocketPort);
+    m_wsServer = new LocalWebSocketServer(this);
+    m_wsServer->setPagePort(m_httpPort);
+    m_wsServer->listen(endpoints.address, endpoints.webSocketPort);
 
-    reconnectTimer_->setInterval(kReconnectIntervalMs);
-    reconnectTimer_->setSingleShot(true);
-    connect(reconnectTimer_, &QTimer::timeout, this, &DashboardController::slotReconnectTelemetryPipe);
+    m_reconnectTimer->setInterval(kReconnectIntervalMs);
+    m_reconnectTimer->setSingleShot(true);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &DashboardController::slotReconnectTelemetryPipe);
     // Ends the wait of a sample that came too soon after the last message; a
     // coarse timer could end it early.
-    broadcastTimer_->setSingleShot(true);
-    broadcastTimer_->setTimerType(Qt::PreciseTimer);
-    connect(broadcastTimer_, &QTimer::timeout, this, &DashboardController::scheduleBroadcast);
+    m_broadcastTimer->setSingleShot(true);
+    m_broadcastTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_broadcastTimer, &QTimer::timeout, this, &DashboardController::scheduleBroadcast);
 
-    connect(pipe_, &QLocalSocket::readyRead, this, &DashboardController::slotOnTelemetryReadyRead);
-    connect(pipe_, &QLocalSocket::disconnected, this, &DashboardController::onPipeDisconnected);
+    connect(m_pipe, &QLocalSocket::readyRead, this, &DashboardController::slotOnTelemetryReadyRead);
+    connect(m_pipe, &QLocalSocket::disconnected, this, &DashboardController::onPipeDisconnected);
     slotReconnectTelemetryPipe();
 }
 
 DashboardController::~DashboardController()
 {
-    disconnect(pipe_, nullptr, this, nullptr);
-    pipe_->abort();
+    disconnect(m_pipe, nullptr, this, nullptr);
+    m_pipe->abort();
 }
 
 void DashboardController::setDashboardIndex(int index)
 {
-    if (index == dashboardIndex_)
+    if (index == m_dashboardIndex)
         return;
-    dashboardIndex_ = index;
-    httpServer_->setWebRoot(webRootForIndex(index));
-    qDebug() << "切换dashboardIndex:" << index << "webroot:" << httpServer_->webRoot();
+    m_dashboardIndex = index;
+    m_httpServer->setWebRoot(webRootForIndex(index));
+    qDebug() << "切换dashboardIndex:" << index << "webroot:" << m_httpServer->webRoot();
 }
 
 QString DashboardController::lanDashboardUrl() const
 {
     const QString address = chooseLanAddress(hostInterfaceAddresses());
     qDebug() << "Dashboard LAN IP:" << address;
-    return QStringLiteral("http://%1:%2").arg(address).arg(httpPort_);
+    return QStringLiteral("http://%1:%2").arg(address).arg(m_httpPort);
 }
 
 QString DashboardController::webRootForIndex(int index)
@@ -171,69 +171,69 @@ QString DashboardController::buildTelemetryJson(int index, const DashboardRecord
 
 bool DashboardController::isPipeConnected() const
 {
-    return pipe_->state() == QLocalSocket::ConnectedState;
+    return m_pipe->state() == QLocalSocket::ConnectedState;
 }
 
 void DashboardController::slotOnTelemetryReadyRead()
 {
-    if (reader_.append(pipe_->readAll()) > 0) {
-        hasNewData_ = true;
+    if (m_reader.append(m_pipe->readAll()) > 0) {
+        m_hasNewData = true;
         scheduleBroadcast();
     }
 }
 
 void DashboardController::scheduleBroadcast()
 {
-    if (!hasNewData_ || broadcastTimer_->isActive())
+    if (!m_hasNewData || m_broadcastTimer->isActive())
         return; // the waiting sample is replaced, its turn kept
     constexpr qint64 kIntervalNs = qint64(kBroadcastIntervalMs) * 1000000;
-    const qint64 waitedNs = sinceBroadcast_.isValid() ? sinceBroadcast_.nsecsElapsed() : kIntervalNs;
+    const qint64 waitedNs = m_sinceBroadcast.isValid() ? m_sinceBroadcast.nsecsElapsed() : kIntervalNs;
     if (waitedNs >= kIntervalNs) {
         slotBroadcastLatestData();
         return;
     }
     // Rounded up: the message never goes out before its interval has passed.
-    broadcastTimer_->start(int((kIntervalNs - waitedNs + 999999) / 1000000));
+    m_broadcastTimer->start(int((kIntervalNs - waitedNs + 999999) / 1000000));
 }
 
 void DashboardController::slotReconnectTelemetryPipe()
 {
-    if (pipe_->state() != QLocalSocket::UnconnectedState)
+    if (m_pipe->state() != QLocalSocket::UnconnectedState)
         return;
     qDebug() << "尝试连接KeltoTelemetryProcess管道:" << kFlightDataPipe;
     // Only a flight-data server of this user is read from.
     QString error;
-    if (kelto::platform::connectLocalPipe(*pipe_, kFlightDataPipe, &error)) {
-        connectFailureLogged_ = false;
+    if (kelto::platform::connectLocalPipe(*m_pipe, kFlightDataPipe, &error)) {
+        m_connectFailureLogged = false;
         return;
     }
     // A connection that never came up produces no disconnection: try again
     // all the same, or a hub started before the telemetry process listens
     // would never see a sample. Said once per outage, not every few seconds
     // while it lasts.
-    if (!connectFailureLogged_)
-        pipeWarnings_.warn(kFlightDataPipe, QStringLiteral("遥测管道连接失败，准备重连: ") + error);
-    connectFailureLogged_ = true;
-    reconnectTimer_->start();
+    if (!m_connectFailureLogged)
+        m_pipeWarnings.warn(kFlightDataPipe, QStringLiteral("遥测管道连接失败，准备重连: ") + error);
+    m_connectFailureLogged = true;
+    m_reconnectTimer->start();
 }
 
 void DashboardController::slotBroadcastLatestData()
 {
-    if (!hasNewData_)
+    if (!m_hasNewData)
         return;
-    hasNewData_ = false;
+    m_hasNewData = false;
     // Samples from menus, replays and the like are dropped, not kept for later.
-    if (!kelto::telemetry::isActiveCameraState(reader_.record()[std::size_t(kCameraStateIndex)]))
+    if (!kelto::telemetry::isActiveCameraState(m_reader.record()[std::size_t(kCameraStateIndex)]))
         return;
-    if (wsServer_->clientCount() == 0)
+    if (m_wsServer->clientCount() == 0)
         return;
-    wsServer_->broadcastText(buildTelemetryJson(dashboardIndex_, reader_.record()));
-    sinceBroadcast_.start();
+    m_wsServer->broadcastText(buildTelemetryJson(m_dashboardIndex, m_reader.record()));
+    m_sinceBroadcast.start();
 }
 
 void DashboardController::onPipeDisconnected()
 {
-    pipeWarnings_.warn(kFlightDataPipe, QStringLiteral("遥测管道断开，准备重连"));
-    reader_.clear();
-    reconnectTimer_->start();
+    m_pipeWarnings.warn(kFlightDataPipe, QStringLiteral("遥测管道断开，准备重连"));
+    m_reader.clear();
+    m_reconnectTimer->start();
 }
