@@ -8,7 +8,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "GamePage/CDashboardItem.h"
 #include "GamePage/DashboardChoice.h"
-#include "GamePage/DashboardController.h"
+#include "GamePage/dashboard/DashboardController.h"
 #include "common/CDpiPixmapWidget.h"
 #include "core/TranslationKeys.h"
 

@@ -1,8 +1,8 @@
 #include "GamePage/CGameListItem.h"
 
 #include "CommonWidget/WidgetLook.h"
-#include "GamePage/FlightGames.h"
-#include "GamePage/SteamLibrary.h"
+#include "GamePage/games/FlightGames.h"
+#include "GamePage/games/SteamLibrary.h"
 #include "common/PictureCache.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"

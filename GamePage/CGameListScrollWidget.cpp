@@ -2,7 +2,7 @@
 
 #include "CommonWidget/WidgetLook.h"
 #include "GamePage/CGameListItem.h"
-#include "GamePage/FlightGames.h"
+#include "GamePage/games/FlightGames.h"
 #include "GamePage/ScrollColumn.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"

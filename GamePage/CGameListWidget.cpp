@@ -5,7 +5,7 @@
 #include "CommonWidget/WidgetLook.h"
 #include "GamePage/CGameListScrollWidget.h"
 #include "GamePage/CGameSortGuideGIFWidget.h"
-#include "GamePage/FlightGames.h"
+#include "GamePage/games/FlightGames.h"
 #include "common/PictureCache.h"
 #include "core/ConfigManager.h"
 #include "core/GlobalI18n.h"

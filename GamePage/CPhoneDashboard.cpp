@@ -8,12 +8,13 @@
 #include "GamePage/CDashboardPopupWindow.h"
 #include "GamePage/CScanConfigPopupWindow.h"
 #include "GamePage/DashboardChoice.h"
-#include "GamePage/DashboardController.h"
+#include "GamePage/dashboard/DashboardController.h"
 #include "common/CDpiPixmapWidget.h"
 #include "common/PictureCache.h"
 #include "core/TrackEvents.h"
 #include "core/TranslationKeys.h"
 
+#include <QDebug>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
@@ -47,8 +48,6 @@ CPhoneDashboard::CPhoneDashboard(QWidget *parent)
     m_preview = new kelto::widgets::CDpiPixmapWidget(this);
     m_preview->setGeometry(90, 60, 351, 162);
     m_preview->setImage(previewImage(0), m_preview->size());
-
-    m_controller = new DashboardController(this);
 
     m_scanButton = new CScanConfigButton(this);
     m_scanButton->move((width() - m_scanButton->width()) / 2, 250);
@@ -85,6 +84,10 @@ void CPhoneDashboard::slotOnScanConfigButtonClicked()
         error->setGameKey(m_gameKey);
         error->setGeometry(popup::kOverlayGeometry);
         error->show();
+        return;
+    }
+    if (!m_controller) {
+        qWarning() << "CPhoneDashboard: no dashboard controller, no page address to show";
         return;
     }
     m_controller->setDashboardIndex(storedDashboardIndex(m_gameKey));

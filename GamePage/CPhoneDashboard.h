@@ -1,11 +1,13 @@
 #pragma once
 
+#include "GamePage/dashboard/DashboardController.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class CRightArrowTextButton;
 class CScanConfigButton;
-class DashboardController;
 class QLabel;
 
 namespace kelto::widgets {
@@ -14,9 +16,10 @@ class CDpiPixmapWidget;
 
 // The phone-dashboard panel of the game detail area (531 x 314): the preview
 // of the dashboard chosen for the selected game, the link that opens the
-// chooser and the scan button that shows the page address as a QR code. It
-// owns the dashboard controller, so the local servers and the flight-data
-// pipe live as long as the panel.
+// chooser and the scan button that shows the page address as a QR code. The
+// dashboard controller (local servers, flight-data pipe) belongs to the game
+// page and outlives the panel; the panel only shows its state and tells it the
+// chosen dashboard. Without a controller the scan shows no address.
 class CPhoneDashboard : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,7 @@ public:
     void setGameKey(const QString &key);
     QString gameKey() const { return m_gameKey; }
 
+    void setController(DashboardController *controller) { m_controller = controller; }
     DashboardController *controller() const { return m_controller; }
     // The dashboard the preview shows, 0 to 2.
     int previewIndex() const { return m_previewIndex; }
@@ -47,6 +51,6 @@ private:
     CRightArrowTextButton *m_moreSelectButton = nullptr;
     kelto::widgets::CDpiPixmapWidget *m_background = nullptr;
     kelto::widgets::CDpiPixmapWidget *m_preview = nullptr;
-    DashboardController *m_controller = nullptr;
+    QPointer<DashboardController> m_controller;
     CScanConfigButton *m_scanButton = nullptr;
 };

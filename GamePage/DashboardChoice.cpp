@@ -1,6 +1,6 @@
 #include "GamePage/DashboardChoice.h"
 
-#include "GamePage/DashboardController.h"
+#include "GamePage/dashboard/DashboardController.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"

@@ -1,8 +1,11 @@
 #include "GamePage/GamePage.h"
 
+#include "GamePage/CFuncWidget.h"
 #include "GamePage/CGameContentWidget.h"
 #include "GamePage/CGameListWidget.h"
+#include "GamePage/CPhoneDashboard.h"
 #include "GamePage/FlightPage.h"
+#include "GamePage/dashboard/DashboardController.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -58,6 +61,10 @@ GamePage::GamePage(QWidget *parent)
     m_stack->addWidget(m_flightPage);
     m_stack->setCurrentIndex(0);
     m_stack->setGeometry(0, 0, 1210, 752);
+    // The phone dashboard's servers and pipe live as long as the page, not
+    // as long as the panel that shows them.
+    m_dashboard = new DashboardController(this);
+    m_flightPage->gameContent()->func()->phoneDashboard()->setController(m_dashboard);
 }
 
 GamePage::~GamePage()

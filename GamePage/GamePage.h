@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class DashboardController;
 class FlightPage;
 class QStackedWidget;
 
@@ -20,9 +21,11 @@ public:
     ~GamePage() override;
 
     FlightPage *flightPage() const { return m_flightPage; }
+    DashboardController *dashboard() const { return m_dashboard; }
 
 private:
     Ui::GamePage *ui;
     QStackedWidget *m_stack;
     FlightPage *m_flightPage;
+    DashboardController *m_dashboard;
 };

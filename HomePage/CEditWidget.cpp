@@ -6,7 +6,7 @@
 #include "CommonWidget/PopupOverlay.h"
 #include "CommonWidget/ProgramFileDialog.h"
 #include "CommonWidget/WidgetLook.h"
-#include "HomePage/SteamLibrary.h"
+#include "GamePage/games/SteamLibrary.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
 #include "core/TranslationKeys.h"
@@ -22,7 +22,7 @@
 #include <QToolButton>
 
 namespace look = kelto::widgets::look;
-using kelto::homepage::isSteamLaunchPath;
+using kelto::games::isSteamLaunchPath;
 using kelto::settings::kManualAddGameList;
 
 namespace {
@@ -130,7 +130,7 @@ void CSelectBox::slotOnClicked()
 {
     // The label's text is elided; the full path decides.
     if (isSteamLaunchPath(m_path)) {
-        emit signalUpdateGamePath(kelto::homepage::kSteamLaunchPrefix);
+        emit signalUpdateGamePath(kelto::games::kSteamLaunchPrefix);
         return;
     }
     m_selectButton->setStyleSheet(toolButtonSheet(QStringLiteral("hideWidget_cancelBtn_clicked_icon.svg"), 11, kWhite));

@@ -5,7 +5,7 @@
 #include "HomePage/CMyGameScrollItem.h"
 #include "HomePage/GameTileParts.h"
 #include "HomePage/HomeServices.h"
-#include "HomePage/SteamLibrary.h"
+#include "GamePage/games/SteamLibrary.h"
 #include "core/AppConstants.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"
@@ -176,13 +176,13 @@ void CMyGameWidget::loadSteamGames()
     const QString steamPath = kelto::homepage::steamInstallPath();
     if (steamPath.isEmpty())
         return;
-    for (const kelto::homepage::SteamGameEntry &entry : kelto::homepage::scanSteamLibraries(steamPath)) {
+    for (const kelto::games::SteamGameEntry &entry : kelto::games::scanSteamLibraries(steamPath)) {
         if (hasGameNamed(entry.name) || isHidden(entry.name))
             continue;
-        QString cover = kelto::homepage::steamCoverPath(steamPath, entry.appId);
+        QString cover = kelto::games::steamCoverPath(steamPath, entry.appId);
         if (cover.isEmpty())
             cover = kelto::homepage::defaultGameCoverPath();
-        addTile(entry.name, kelto::homepage::kSteamLaunchPrefix + entry.appId, cover);
+        addTile(entry.name, kelto::games::kSteamLaunchPrefix + entry.appId, cover);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "HomePage/HomeServices.h"
 
 #include "CommonWidget/LookResources.h"
-#include "GamePage/GameLaunch.h"
+#include "GamePage/games/GameLaunch.h"
 #include "core/HttpApiHelper.h"
 #include "platform/AppPaths.h"
 #include "platform/SteamPaths.h"
@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QImageReader>
 #include <QUrl>
+#include <QWidget>
 
 namespace kelto::homepage {
 

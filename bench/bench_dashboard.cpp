@@ -7,11 +7,12 @@
 // their own; the clients, each from a loopback address of its own as phones
 // on a network are, live in another thread; the dashboard runs in the main
 // thread as it does in the hub.
-#include "GamePage/DashboardController.h"
-#include "GamePage/LocalWebSocketServer.h"
+#include "GamePage/dashboard/DashboardController.h"
+#include "GamePage/dashboard/LocalWebSocketServer.h"
 #include "bench/BenchTable.h"
 #include "platform/LocalPipe.h"
-#include "platform/TelemetryPipes.h"
+#include "telemetry_process/protocol/TelemetryFrame.h"
+#include "telemetry_process/protocol/TelemetryPipes.h"
 #include "telemetry_process/MSFSTelemetryData.h"
 #include "telemetry_process/TelemetryProcess.h"
 
@@ -78,7 +79,7 @@ struct Writer
             data.cameraState = 2;
             data.indicatedAltitude = i;
             writtenAt[std::size_t(i)] = nowNs();
-            pipe->write(TelemetryProcess::telemetryFrame(data));
+            pipe->write(kelto::telemetry::encodeFrame(data));
             pipe->waitForBytesWritten(1000);
             written = i + 1;
             next += std::chrono::microseconds(intervalUs);

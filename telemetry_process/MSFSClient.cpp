@@ -2,7 +2,7 @@
 
 #include "platform/simconnect/SimConnect.h"
 #include "telemetry_process/SimMessage.h"
-#include "telemetry_process/TelemetryDataDefinition.h"
+#include "telemetry_process/protocol/TelemetryDataDefinition.h"
 
 #include <QDebug>
 #include <QMutexLocker>

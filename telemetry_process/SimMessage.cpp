@@ -1,7 +1,7 @@
 #include "telemetry_process/SimMessage.h"
 
 #include "platform/simconnect/SimConnect.h"
-#include "telemetry_process/TelemetryDataDefinition.h"
+#include "telemetry_process/protocol/TelemetryDataDefinition.h"
 
 #include <QtEndian>
 

@@ -1,23 +1,18 @@
 #include "telemetry_process/TelemetryProcess.h"
 
 #include "platform/LocalPipe.h"
-#include "platform/TelemetryPipes.h"
+#include "telemetry_process/protocol/TelemetryFrame.h"
+#include "telemetry_process/protocol/TelemetryPipes.h"
 #include "telemetry_process/DataReceiver.h"
 #include "telemetry_process/PluginManager.h"
 #include "telemetry_process/TelemetryManager.h"
 
-#include <QDataStream>
 #include <QDebug>
 #include <QLocalSocket>
-#include <QtEndian>
 
-#include <cstring>
 #include <memory>
 
 namespace {
-const char kReloadStick[] = "reload_tessik";
-const char kReloadYoke[] = "reload_yoke";
-const char kReloadAll[] = "reload_all";
 const char kReloadPluginCommand[] = "reloadFFBConfig";
 const char kStickPlugin[] = "OrvanTelemetryPlugin";
 const char kYokePlugin[] = "StrovelTelemetryPlugin";
@@ -183,34 +178,6 @@ void TelemetryProcess::dropFlightDataClient(const QPointer<QLocalSocket> &socket
     socket->deleteLater();
 }
 
-QByteArray TelemetryProcess::writeTelemetryPayload(const MSFSTelemetryData &data)
-{
-    double values[kFrameValueCount];
-    static_assert(sizeof(values) == sizeof(MSFSTelemetryValues), "a frame carries every number");
-    std::memcpy(values, static_cast<const MSFSTelemetryValues *>(&data), sizeof(values));
-    QByteArray payload;
-    payload.reserve(kFramePayloadBytes);
-    QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream.setVersion(kFrameStreamVersion);
-    stream.setByteOrder(QDataStream::BigEndian);
-    for (double value : values)
-        stream << value;
-    return payload;
-}
-
-QByteArray TelemetryProcess::telemetryFrame(const MSFSTelemetryData &data)
-{
-    const QByteArray payload = writeTelemetryPayload(data);
-    QByteArray frame;
-    frame.reserve(kFrameHeaderBytes + payload.size());
-    frame.append(kFrameMagic, sizeof(kFrameMagic));
-    char length[4];
-    qToLittleEndian<qint32>(payload.size(), length);
-    frame.append(length, sizeof(length));
-    frame.append(payload);
-    return frame;
-}
-
 void TelemetryProcess::writeTelemetryFrame(const MSFSTelemetryData &data)
 {
     QLocalSocket *client = m_flightDataClient;
@@ -218,5 +185,5 @@ void TelemetryProcess::writeTelemetryFrame(const MSFSTelemetryData &data)
     if (!client || client->state() != QLocalSocket::ConnectedState
         || client->bytesToWrite() > kMaxPendingBytes)
         return;
-    client->write(telemetryFrame(data));
+    client->write(encodeFrame(data));
 }

@@ -46,8 +46,6 @@ public:
     void finish(); // lets go of the flight-data client after the event loop
 
     void writeTelemetryFrame(const MSFSTelemetryData &data);
-    static QByteArray writeTelemetryPayload(const MSFSTelemetryData &data);
-    static QByteArray telemetryFrame(const MSFSTelemetryData &data);
 
     TelemetryManager *telemetryManager() const { return m_manager; }
     QLocalSocket *flightDataClient() const { return m_flightDataClient; }

@@ -5,7 +5,8 @@
 // WebSocket client that keeps what it receives.
 
 #include "platform/LocalPipe.h"
-#include "platform/TelemetryPipes.h"
+#include "telemetry_process/protocol/TelemetryFrame.h"
+#include "telemetry_process/protocol/TelemetryPipes.h"
 #include "telemetry_process/MSFSTelemetryData.h"
 #include "telemetry_process/TelemetryProcess.h"
 
@@ -38,7 +39,7 @@ inline MSFSTelemetryData dashboardSample(const std::function<void(MSFSTelemetryD
 
 inline QByteArray frameOf(const MSFSTelemetryData &data)
 {
-    return TelemetryProcess::telemetryFrame(data);
+    return kelto::telemetry::encodeFrame(data);
 }
 
 // The telemetry process's end of the flight-data pipe.

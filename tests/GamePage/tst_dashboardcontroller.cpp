@@ -1,11 +1,11 @@
 // The dashboard's engine: frames cut from the pipe's byte stream, the message
 // of each dashboard, the camera filter, the address for the QR code, and the
 // pipe's reconnection.
-#include "GamePage/DashboardController.h"
-#include "GamePage/LanAddress.h"
-#include "GamePage/LocalHttpServer.h"
-#include "GamePage/LocalWebSocketServer.h"
-#include "GamePage/TelemetryFrameReader.h"
+#include "GamePage/dashboard/DashboardController.h"
+#include "GamePage/dashboard/LanAddress.h"
+#include "GamePage/dashboard/LocalHttpServer.h"
+#include "GamePage/dashboard/LocalWebSocketServer.h"
+#include "GamePage/dashboard/TelemetryFrameReader.h"
 #include "tests/GamePage/DashboardTestKit.h"
 
 #include <QJsonArray>

@@ -2,9 +2,9 @@
 // fed through the flight-data pipe, each instrument read back from the page
 // with its sign and unit; the last case feeds them from the stand-in
 // simulator through the built telemetry process.
-#include "GamePage/DashboardController.h"
-#include "GamePage/LocalHttpServer.h"
-#include "GamePage/LocalWebSocketServer.h"
+#include "GamePage/dashboard/DashboardController.h"
+#include "GamePage/dashboard/LocalHttpServer.h"
+#include "GamePage/dashboard/LocalWebSocketServer.h"
 #include "tests/GamePage/DashboardTestKit.h"
 #include "tests/support/TestAppDir.h"
 #include "tests/support/TestFiles.h"

@@ -1,9 +1,9 @@
 // The page server and the WebSocket server of the phone dashboard: the
 // answers, the refusals and the caps.
-#include "GamePage/DashboardController.h"
-#include "GamePage/LocalHttpServer.h"
-#include "GamePage/LocalWebSocketServer.h"
-#include "GamePage/PeerGuard.h"
+#include "GamePage/dashboard/DashboardController.h"
+#include "GamePage/dashboard/LocalHttpServer.h"
+#include "GamePage/dashboard/LocalWebSocketServer.h"
+#include "GamePage/dashboard/PeerGuard.h"
 #include "tests/GamePage/DashboardTestKit.h"
 
 #include <QFile>

@@ -12,10 +12,10 @@
 #include "GamePage/CTelemetryParamPopupWindow.h"
 #include "GamePage/CTelemetryParamWidget.h"
 #include "GamePage/FlightPage.h"
-#include "GamePage/GameLaunch.h"
-#include "GamePage/GameListenThread.h"
+#include "GamePage/games/GameLaunch.h"
+#include "GamePage/games/GameListenThread.h"
 #include "GamePage/GamePage.h"
-#include "GamePage/FlightGames.h"
+#include "GamePage/games/FlightGames.h"
 #include "tests/GamePage/GamePageTestEnv.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The launch step and the game-process watch.
-#include "GamePage/GameLaunch.h"
-#include "GamePage/GameListenThread.h"
+#include "GamePage/games/GameLaunch.h"
+#include "GamePage/games/GameListenThread.h"
 #include "core/TrackManager.h"
 #include "tests/support/TestAppDir.h"
 

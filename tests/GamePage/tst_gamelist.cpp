@@ -3,7 +3,7 @@
 #include "GamePage/CGameListScrollWidget.h"
 #include "GamePage/CGameListWidget.h"
 #include "GamePage/CGameSortGuideGIFWidget.h"
-#include "GamePage/FlightGames.h"
+#include "GamePage/games/FlightGames.h"
 #include "CommonWidget/COkCancelButton.h"
 #include "CommonWidget/CIconTextButton.h"
 #include "tests/GamePage/GamePageTestEnv.h"

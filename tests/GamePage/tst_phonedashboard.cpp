@@ -7,8 +7,8 @@
 #include "GamePage/CPhoneDashboard.h"
 #include "GamePage/CScanConfigPopupWindow.h"
 #include "GamePage/DashboardChoice.h"
-#include "GamePage/DashboardController.h"
-#include "GamePage/LocalHttpServer.h"
+#include "GamePage/dashboard/DashboardController.h"
+#include "GamePage/dashboard/LocalHttpServer.h"
 #include "common/CQRCodeWidget.h"
 #include "core/TranslationKeys.h"
 #include "tests/GamePage/GamePageTestEnv.h"
@@ -34,11 +34,13 @@ void press(QWidget *widget, Qt::MouseButton button)
 // The stand-in for the main window that the popups open on.
 struct Host
 {
+    DashboardController controller;
     QWidget window;
     CPhoneDashboard *panel;
     Host()
         : panel(new CPhoneDashboard(&window))
     {
+        panel->setController(&controller);
         window.resize(1298, 800);
     }
     template <typename Popup>
@@ -195,6 +197,28 @@ private slots:
         framed.fill(Qt::white);
         QPainter(&framed).drawImage(20, 20, shot);
         QCOMPARE(zbarDecode(framed), address);
+    }
+
+    // The panel only shows the controller: the servers stay up when the
+    // panel goes, and a controller that went first leaves the scan without
+    // an address instead of a dangling pointer.
+    void panelAndControllerEndApart()
+    {
+        QWidget window;
+        auto *controller = new DashboardController(DashboardEndpoints{QHostAddress::LocalHost, 0, 0}, nullptr);
+        auto *panel = new CPhoneDashboard(&window);
+        panel->setController(controller);
+        panel->setGameKey(kKey);
+        delete panel;
+        QVERIFY(controller->httpServer()->isListening());
+
+        panel = new CPhoneDashboard(&window);
+        panel->setController(controller);
+        panel->setGameKey(kKey);
+        delete controller;
+        QVERIFY(!panel->controller());
+        panel->slotOnScanConfigButtonClicked();
+        QVERIFY(!window.findChild<CScanConfigPopupWindow *>());
     }
 
     void englishTipIsFittedAndCentred()

@@ -1,7 +1,7 @@
 // Finding the catalogue games in the user's Steam libraries.
 #include "GamePage/CGameListItem.h"
-#include "GamePage/FlightGames.h"
-#include "GamePage/SteamLibrary.h"
+#include "GamePage/games/FlightGames.h"
+#include "GamePage/games/SteamLibrary.h"
 #include "platform/SteamPaths.h"
 #include "tests/GamePage/GamePageTestEnv.h"
 #include "tests/support/TestFiles.h"

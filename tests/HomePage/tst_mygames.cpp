@@ -5,7 +5,7 @@
 #include "HomePage/CEditWidget.h"
 #include "HomePage/CMyGameScrollItem.h"
 #include "HomePage/CMyGameWidget.h"
-#include "HomePage/SteamLibrary.h"
+#include "GamePage/games/SteamLibrary.h"
 #include "tests/HomePage/HomePageTestEnv.h"
 
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 using namespace kelto::homepage;
+using namespace kelto::games;
 using kelto::settings::kManualAddGameList;
 using kelto::settings::kMyGameHideList;
 

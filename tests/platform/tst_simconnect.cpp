@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/simconnect/SimConnect.h"
 #include "platform/simconnect/SimConnectWire.h"
-#include "telemetry_process/TelemetryDataDefinition.h"
+#include "telemetry_process/protocol/TelemetryDataDefinition.h"
 
 #include "tests/tools/SimConnectInbox.h"
 #include "tests/tools/SimStandIn.h"

@@ -4,6 +4,7 @@
 // telemetry processes of an installation, their end on every return, and the
 // hub's phone-dashboard WebSocket.
 
+#include "GamePage/dashboard/DashboardController.h"
 #include "platform/ProcessControl.h"
 
 #include <QProcess>
@@ -19,7 +20,7 @@ namespace kelto::test {
 inline const QString kTelemetryProcessName = QStringLiteral("KeltoTelemetryProcess");
 // The hub's phone-dashboard WebSocket (in the test's own network namespace
 // where the system gives one).
-inline const QString kDashboardSocketUrl = QStringLiteral("ws://127.0.0.1:8878");
+inline const QString kDashboardSocketUrl = QStringLiteral("ws://127.0.0.1:%1").arg(kelto::dashboard::kWebSocketPort);
 
 // Telemetry processes of this user that run the copy in the given folder.
 inline QList<qint64> telemetryIn(const QString &folder)

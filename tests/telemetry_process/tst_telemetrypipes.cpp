@@ -3,7 +3,9 @@
 // pipe names left behind by a dead process or held by a live one.
 #include "tests/telemetry_process/TelemetryTestKit.h"
 #include "platform/LocalPipe.h"
-#include "platform/TelemetryPipes.h"
+#include "telemetry_process/protocol/TelemetryDataDefinition.h"
+#include "telemetry_process/protocol/TelemetryFrame.h"
+#include "telemetry_process/protocol/TelemetryPipes.h"
 #include "tests/support/MessageLog.h"
 #include "tests/support/TestAppDir.h"
 #include "telemetry_process/PluginManager.h"
@@ -15,6 +17,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -102,7 +105,7 @@ private slots:
     {
         MSFSTelemetryData data = sample(1.0);
         data.gpsWpNextId = QStringLiteral("KSEA"); // never sent
-        const QByteArray frame = TelemetryProcess::telemetryFrame(data);
+        const QByteArray frame = kelto::telemetry::encodeFrame(data);
         QCOMPARE(frame.size(), 392);
         QCOMPARE(frame.left(16).toHex(), QByteArray("545a5148" "80010000" "3ff0000000000000"));
         QByteArray expected = frame.left(8);
@@ -115,6 +118,41 @@ private slots:
             expected.append(bytes, 8);
         }
         QCOMPARE(frame.toHex(), expected.toHex());
+    }
+
+    // The dashboard finds a number by the table's names and the frame carries
+    // the record's members in the table's order: both hold only while every
+    // row names the member at its own place.
+    void tableRowsNameTheRecordMembers()
+    {
+        using kelto::telemetry::kTelemetryVariables;
+        int rows = 0;
+#define KELTO_ROW_OF(member)                                                                    \
+    QCOMPARE(kelto::telemetry::fieldIndex(#member), int(offsetof(MSFSTelemetryValues, member) / 8)); \
+    ++rows;
+        KELTO_ROW_OF(planeLatitude) KELTO_ROW_OF(planeLongitude) KELTO_ROW_OF(planeAltitude)
+        KELTO_ROW_OF(planePitchDegrees) KELTO_ROW_OF(planeBankDegrees) KELTO_ROW_OF(planeHeadingDegreesTrue)
+        KELTO_ROW_OF(indicatedAirspeed) KELTO_ROW_OF(gearTotalPctExtended) KELTO_ROW_OF(airspeedTrue)
+        KELTO_ROW_OF(simOnGround) KELTO_ROW_OF(gearIsOnGround) KELTO_ROW_OF(planeTouchdownNormalVelocity)
+        KELTO_ROW_OF(incidenceAlpha) KELTO_ROW_OF(stallAlpha) KELTO_ROW_OF(stallWarning)
+        KELTO_ROW_OF(elevatorTrimPosition) KELTO_ROW_OF(elevatorTrimIndicator) KELTO_ROW_OF(elevatorTrimPct)
+        KELTO_ROW_OF(elevatorTrimPctEx1) KELTO_ROW_OF(autopilotMaster) KELTO_ROW_OF(airspeedBarberPole)
+        KELTO_ROW_OF(cameraState) KELTO_ROW_OF(verticalSpeed) KELTO_ROW_OF(fuelSelectedQuantityPercent)
+        KELTO_ROW_OF(machMaxOperate) KELTO_ROW_OF(ambientTemperature) KELTO_ROW_OF(indicatedAltitude)
+        KELTO_ROW_OF(kohlsmanSettingMB) KELTO_ROW_OF(autopilotAirspeedHoldVar) KELTO_ROW_OF(autopilotAltitudeLockVar)
+        KELTO_ROW_OF(airspeedMach) KELTO_ROW_OF(autopilotFlightDirectorActive) KELTO_ROW_OF(groundVelocity)
+        KELTO_ROW_OF(ambientWindDirection) KELTO_ROW_OF(ambientWindVelocity)
+        KELTO_ROW_OF(autopilotFlightDirectorBankEx1) KELTO_ROW_OF(autopilotFlightDirectorPitchEx1)
+        KELTO_ROW_OF(planeHeadingDegreesMagnetic) KELTO_ROW_OF(gpsGroundTrueTrack) KELTO_ROW_OF(autopilotHeadingLockDir)
+        KELTO_ROW_OF(turnCoordinatorBall) KELTO_ROW_OF(gpsWpEta) KELTO_ROW_OF(gpsWpDistance) KELTO_ROW_OF(gpsWpEte)
+        KELTO_ROW_OF(zuluTime) KELTO_ROW_OF(absoluteTime) KELTO_ROW_OF(simulationRate) KELTO_ROW_OF(simulationTime)
+#undef KELTO_ROW_OF
+        QCOMPARE(rows, MSFSTelemetryValues::kCount);
+        // A dashboard key is the member's own name, as the pages read it.
+        for (const auto &row : kTelemetryVariables) {
+            if (row.dashboardKey)
+                QCOMPARE(QByteArray(row.dashboardKey), QByteArray(row.field));
+        }
     }
 
     void pluginsTakeEachSampleBeforeItsFrame()

@@ -1,6 +1,6 @@
 #include "tools/sim_standin/FlightSource.h"
 
-#include "telemetry_process/TelemetryDataDefinition.h"
+#include "telemetry_process/protocol/TelemetryDataDefinition.h"
 
 #include <QFile>
 #include <QHash>

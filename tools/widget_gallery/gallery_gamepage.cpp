@@ -8,7 +8,7 @@
 #include "GamePage/CGameSortGuideGIFWidget.h"
 #include "GamePage/CTelemetryParamPopupWindow.h"
 #include "GamePage/CTelemetryParamWidget.h"
-#include "GamePage/FlightGames.h"
+#include "GamePage/games/FlightGames.h"
 #include "GamePage/GamePage.h"
 #include "core/ConfigManager.h"
 #include "core/SettingsNames.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GamePage/PeerGuard.h"
+#include "GamePage/dashboard/PeerGuard.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "GamePage/LocalWebSocketServer.h"
+#include "GamePage/dashboard/LocalWebSocketServer.h"
 
 #include <QDebug>
 #include <QTcpServer>

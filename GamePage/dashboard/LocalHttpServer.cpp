@@ -1,4 +1,4 @@
-#include "GamePage/LocalHttpServer.h"
+#include "GamePage/dashboard/LocalHttpServer.h"
 
 #include <QDebug>
 #include <QFile>
@@ -34,7 +34,7 @@ LocalHttpServer::LocalHttpServer(QObject *parent)
 
 void LocalHttpServer::setWebRoot(const QString &path)
 {
-    webRoot_ = path;
+    m_webRoot = path;
 }
 
 QString LocalHttpServer::contentTypeFor(const QString &fileName)
@@ -117,13 +117,13 @@ void LocalHttpServer::onReadyRead(QTcpSocket *socket)
 
 void LocalHttpServer::reply(QTcpSocket *socket)
 {
-    QFile file(webRoot_);
+    QFile file(m_webRoot);
     if (file.open(QIODevice::ReadOnly)) {
-        socket->write(replyBytes("200 OK", contentTypeFor(webRoot_), file.readAll()));
-        qDebug() << "HTTP 200:" << webRoot_;
+        socket->write(replyBytes("200 OK", contentTypeFor(m_webRoot), file.readAll()));
+        qDebug() << "HTTP 200:" << m_webRoot;
     } else {
         socket->write(replyBytes("404 Not Found", QStringLiteral("text/plain"), "404 Not Found"));
-        qDebug() << "HTTP 404:" << webRoot_;
+        qDebug() << "HTTP 404:" << m_webRoot;
     }
     socket->disconnectFromHost();
 }

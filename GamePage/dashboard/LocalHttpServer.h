@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GamePage/PeerGuard.h"
+#include "GamePage/dashboard/PeerGuard.h"
 
 #include <QString>
 #include <QTcpServer>
@@ -25,7 +25,7 @@ public:
     explicit LocalHttpServer(QObject *parent = nullptr);
 
     void setWebRoot(const QString &path);
-    QString webRoot() const { return webRoot_; }
+    QString webRoot() const { return m_webRoot; }
 
     int openConnections() { return m_guard.openConnections(); }
     kelto::dashboard::PeerGuard &guard() { return m_guard; }
@@ -41,7 +41,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void reply(QTcpSocket *socket);
 
-    QString webRoot_;
+    QString m_webRoot;
     kelto::dashboard::PeerGuard m_guard;
     int m_firstLineTimeoutMs = kFirstLineTimeoutMs;
 };

@@ -6,7 +6,7 @@
 #include <functional>
 
 class GameListenThread;
-class QWidget;
+class QObject;
 
 // The launch step shared by every start button: start the game from its
 // launch path, record the launch, and watch the game's process.
@@ -22,7 +22,7 @@ inline const QString kGamePageSource = QStringLiteral("游戏中心");
 // records the launch and returns the started watch, a child of owner whose
 // heartbeats are recorded on owner's thread.
 GameListenThread *launchGame(const QString &launchPath, const QString &gameId, const QString &source,
-                             QWidget *owner, const std::function<void()> &showFailure);
+                             QObject *owner, const std::function<void()> &showFailure);
 
 // Test seam: stand-ins for the URL handler and the detached start (an empty
 // function restores the real one).

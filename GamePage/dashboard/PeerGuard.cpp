@@ -1,4 +1,4 @@
-#include "GamePage/PeerGuard.h"
+#include "GamePage/dashboard/PeerGuard.h"
 
 #include "platform/SocketTraffic.h"
 

@@ -1,6 +1,6 @@
-#include "GamePage/GameListenThread.h"
+#include "GamePage/games/GameListenThread.h"
 
-#include "GamePage/FlightGames.h"
+#include "GamePage/games/FlightGames.h"
 #include "platform/ProcessControl.h"
 
 #include <QDebug>

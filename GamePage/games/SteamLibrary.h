@@ -1,17 +1,28 @@
 #pragma once
 
-// The installed Steam games as the own-games list finds them: the library
-// folders named in libraryfolders.vdf plus Steam's own folder, each
-// library's app manifests, and each game's cover in Steam's picture cache.
-// Everything is read synchronously; a missing or unreadable file only
-// leaves its part out.
-
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace kelto::homepage {
+// What the game page and the own-games list of the home page read from the
+// Steam client's own files. Everything is read synchronously; a missing or
+// unreadable file only leaves its part out.
+namespace kelto::games {
 
+// The library folders to search: the Steam folder itself, then every folder
+// that steamapps/libraryfolders.vdf names, as written and in file order
+// (repeats kept). Both layouts Steam has written are read: "path" entries
+// inside numbered blocks, and the older numbered path values directly in the
+// outer block. A missing or unreadable file leaves the Steam folder alone.
+QStringList steamLibraryFolders(const QString &steamPath);
+
+// The first library folder, in order, holding steamapps/appmanifest_<id>.acf
+// that names an app id and a game name; empty when none does.
+QString findSteamManifest(const QStringList &libraryFolders, uint appId);
+
+// The installed Steam games as the own-games list finds them: the library
+// folders above, each library's app manifests, and each game's cover in
+// Steam's picture cache.
 struct SteamGameEntry
 {
     QString name;
@@ -36,4 +47,4 @@ inline bool isSteamLaunchPath(const QString &path)
     return path.contains(kSteamLaunchPrefix);
 }
 
-} // namespace kelto::homepage
+} // namespace kelto::games

@@ -1,4 +1,4 @@
-#include "GamePage/LanAddress.h"
+#include "GamePage/dashboard/LanAddress.h"
 
 #include <QNetworkInterface>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "GamePage/GameLaunch.h"
+#include "GamePage/games/GameLaunch.h"
 
-#include "GamePage/GameListenThread.h"
+#include "GamePage/games/GameListenThread.h"
 #include "core/TrackEvents.h"
 
 #include <QDebug>
@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QWidget>
 
 namespace kelto::games {
 
@@ -46,7 +45,7 @@ bool start(const QString &launchPath)
 } // namespace
 
 GameListenThread *launchGame(const QString &launchPath, const QString &gameId, const QString &source,
-                             QWidget *owner, const std::function<void()> &showFailure)
+                             QObject *owner, const std::function<void()> &showFailure)
 {
     if (!start(launchPath)) {
         qWarning().noquote() << "launchGame: the game could not be started:" << gameId << launchPath;

@@ -1,4 +1,4 @@
-#include "GamePage/FlightGames.h"
+#include "GamePage/games/FlightGames.h"
 
 namespace kelto::games {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GamePage/TelemetryFrameReader.h"
+#include "GamePage/dashboard/TelemetryFrameReader.h"
 #include "platform/LogThrottle.h"
 
 #include <QElapsedTimer>
@@ -15,7 +15,8 @@ class QTimer;
 
 namespace kelto::dashboard {
 inline constexpr quint16 kHttpPort = 8877;
-inline constexpr quint16 kWebSocketPort = 8878;
+// The pages open their WebSocket on the port after the one they came from.
+inline constexpr quint16 kWebSocketPort = kHttpPort + 1;
 inline constexpr int kDashboardCount = 3;
 inline constexpr int kBroadcastIntervalMs = 33;
 inline constexpr int kReconnectIntervalMs = 3000;
@@ -46,17 +47,17 @@ public:
     ~DashboardController() override;
 
     void setDashboardIndex(int index);
-    int dashboardIndex() const { return dashboardIndex_; }
+    int dashboardIndex() const { return m_dashboardIndex; }
 
     // "http://<LAN address>:<page port>" for the QR code.
     QString lanDashboardUrl() const;
     static QString webRootForIndex(int index);
     static QString buildTelemetryJson(int index, const kelto::dashboard::DashboardRecord &record);
 
-    LocalHttpServer *httpServer() const { return httpServer_; }
-    LocalWebSocketServer *wsServer() const { return wsServer_; }
-    bool hasNewData() const { return hasNewData_; }
-    const kelto::dashboard::DashboardRecord &record() const { return reader_.record(); }
+    LocalHttpServer *httpServer() const { return m_httpServer; }
+    LocalWebSocketServer *wsServer() const { return m_wsServer; }
+    bool hasNewData() const { return m_hasNewData; }
+    const kelto::dashboard::DashboardRecord &record() const { return m_reader.record(); }
     bool isPipeConnected() const;
 
 public slots:
@@ -68,18 +69,18 @@ private:
     void onPipeDisconnected();
     void scheduleBroadcast();
 
-    LocalHttpServer *httpServer_ = nullptr;
-    LocalWebSocketServer *wsServer_ = nullptr;
-    int dashboardIndex_ = 0;
-    QLocalSocket *pipe_ = nullptr;
-    bool connectFailureLogged_ = false;
-    kelto::dashboard::TelemetryFrameReader reader_;
-    QTimer *reconnectTimer_ = nullptr;
-    QTimer *broadcastTimer_ = nullptr;
-    bool hasNewData_ = false;
-    QElapsedTimer sinceBroadcast_; // invalid until the first message
+    LocalHttpServer *m_httpServer = nullptr;
+    LocalWebSocketServer *m_wsServer = nullptr;
+    int m_dashboardIndex = 0;
+    QLocalSocket *m_pipe = nullptr;
+    bool m_connectFailureLogged = false;
+    kelto::dashboard::TelemetryFrameReader m_reader;
+    QTimer *m_reconnectTimer = nullptr;
+    QTimer *m_broadcastTimer = nullptr;
+    bool m_hasNewData = false;
+    QElapsedTimer m_sinceBroadcast; // invalid until the first message
     // The pipe's peer can drop and refuse at will: its warnings are counted,
     // not each written.
-    kelto::platform::LogThrottle pipeWarnings_;
-    quint16 httpPort_ = kelto::dashboard::kHttpPort;
+    kelto::platform::LogThrottle m_pipeWarnings;
+    quint16 m_httpPort = kelto::dashboard::kHttpPort;
 };
