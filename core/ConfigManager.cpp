@@ -71,6 +71,10 @@ void ConfigManager::setValues(const QString &name, const QList<QPair<QString, QV
         return;
     // Every sync rewrites the whole file and waits for the disk: a write that
     // changes nothing (the same version on every start) costs that for naught.
+    // Compared with the file as it is now (a sync with nothing pending only
+    // rereads it), not with what this process last saw: another writer may
+    // have changed the key since.
+    settings->sync();
     bool changed = false;
     for (const auto &entry : values) {
         if (settings->contains(entry.first) && settings->value(entry.first) == entry.second)

@@ -95,6 +95,16 @@ private slots:
         QVERIFY(inode() != written);
         const QByteArray bytes = readAllOf(path);
         QVERIFY2(bytes.contains("version=1.3.0") && bytes.contains("env=prod"), bytes.constData());
+
+        // Another writer changed the key behind this store's back: writing the
+        // value this store last saw is a change and must reach the file.
+        {
+            QFile other(path);
+            QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            other.write("[Info]\nenv=prod\nversion=9.9.9\n");
+        }
+        store()->setValue("AppVersionInfo", "Info/version", "1.3.0");
+        QVERIFY2(readAllOf(path).contains("version=1.3.0"), readAllOf(path).constData());
     }
 
     void secondRegistrationKeepsFirstPath()
