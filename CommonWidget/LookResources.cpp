@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,7 +88,19 @@ bool saveResourceImage(const QString &resourcePath, const QString &targetPath)
     bool saved = false;
     QPixmap pixmap;
     QImage image;
-    if (pixmap.load(source)) {
+    QImageReader reader(source);
+    QByteArray targetFormat = QFileInfo(targetPath).suffix().toLower().toLatin1();
+    if (targetFormat == "jpg")
+        targetFormat = "jpeg";
+    if (reader.canRead() && reader.format() == targetFormat) {
+        // Already in the target's format: its bytes are the file, no decode
+        // and encode again (this runs on every first start).
+        QFile resource(source);
+        const QByteArray bytes = resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+        QDir().mkpath(QFileInfo(targetPath).absolutePath());
+        QFile target(targetPath);
+        saved = !bytes.isEmpty() && target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size();
+    } else if (pixmap.load(source)) {
         QDir().mkpath(QFileInfo(targetPath).absolutePath());
         saved = pixmap.save(targetPath);
     } else if (image.load(source)) {

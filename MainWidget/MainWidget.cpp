@@ -380,7 +380,11 @@ void MainWidget::slotOnClosePopup(QPoint pos)
 
 void MainWidget::createTrayIcon()
 {
-    m_trayIcon = new QSystemTrayIcon(QIcon(kAppIcon), this);
+    // One icon for the tray and the window: reading the icon file decodes
+    // every picture in it, once is enough.
+    const QIcon appIcon(kAppIcon);
+    setWindowIcon(appIcon);
+    m_trayIcon = new QSystemTrayIcon(appIcon, this);
     m_trayIcon->setToolTip(kAppTitle);
     m_trayMenu = new QMenu(this);
     m_trayMenu->addAction(translate(KeltoLumra_SystemTrayIcon_OpenMainWindow), this,

@@ -25,17 +25,19 @@ bool Bootstrap::initConfigFiles()
     ConfigManager *config = ConfigManager::instance();
     for (const settings::SettingsFile &file : settings::kSettingsFiles)
         config->addConfig(file.name, file.path);
-    config->setValue(settings::kAppVersionInfo, settings::versionNumberKey(AppConstants::kAppUid),
-                     AppConstants::kAppVersion);
+    // Gathered and written together: each write of the file waits for the disk.
+    QList<QPair<QString, QVariant>> versionInfo;
+    versionInfo.append({settings::versionNumberKey(AppConstants::kAppUid), AppConstants::kAppVersion});
     const QString versionNameKey = settings::versionNameKey(AppConstants::kAppUid);
     const int language = GlobalI18n::instance()->language();
     if (language == kelto::i18n::Chinese)
-        config->setValue(settings::kAppVersionInfo, versionNameKey, QStringLiteral("Lumra大厅程序"));
+        versionInfo.append({versionNameKey, QStringLiteral("Lumra大厅程序")});
     else if (language == kelto::i18n::English)
-        config->setValue(settings::kAppVersionInfo, versionNameKey, QStringLiteral("Lumra Client"));
+        versionInfo.append({versionNameKey, QStringLiteral("Lumra Client")});
     const QString env = config->value(settings::kAppVersionInfo, settings::kEnvKey).toString();
     if (env != settings::kProdEnv && env != settings::kTestEnv && env != settings::kLocalEnv)
-        config->setValue(settings::kAppVersionInfo, settings::kEnvKey, settings::kProdEnv);
+        versionInfo.append({settings::kEnvKey, settings::kProdEnv});
+    config->setValues(settings::kAppVersionInfo, versionInfo);
     spdlog::info("配置文件加载完成");
     return true;
 }

@@ -13,7 +13,6 @@
 #include "platform/cefview/QCefContext.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <spdlog/spdlog.h>
 
@@ -48,7 +47,6 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         MainWidget window;
-        window.setWindowIcon(QIcon(QStringLiteral("://resource/icon/appicon.ico")));
         window.setWindowTitle(QStringLiteral("Kelto Lumra"));
         const bool startToTray = ConfigManager::instance()
                                      ->value(kelto::settings::kAppSettingInfo,

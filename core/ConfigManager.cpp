@@ -60,11 +60,30 @@ void ConfigManager::addConfig(const QString &name, const QString &relativePath)
 
 void ConfigManager::setValue(const QString &name, const QString &key, const QVariant &value)
 {
+    setValues(name, {{key, value}});
+}
+
+void ConfigManager::setValues(const QString &name, const QList<QPair<QString, QVariant>> &values)
+{
     QMutexLocker lock(&configsMutex);
     QSettings *settings = configs.value(name);
     if (!settings)
         return;
-    settings->setValue(key, value);
+    // Every sync rewrites the whole file and waits for the disk: a write that
+    // changes nothing (the same version on every start) costs that for naught.
+    // Compared with the file as it is now (a sync with nothing pending only
+    // rereads it), not with what this process last saw: another writer may
+    // have changed the key since.
+    settings->sync();
+    bool changed = false;
+    for (const auto &entry : values) {
+        if (settings->contains(entry.first) && settings->value(entry.first) == entry.second)
+            continue;
+        settings->setValue(entry.first, entry.second);
+        changed = true;
+    }
+    if (!changed)
+        return;
     settings->sync();
     protectSettingsFile(settings);
 }

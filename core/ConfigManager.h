@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -25,6 +27,9 @@ public:
     void addConfig(const QString &name, const QString &relativePath);
 
     void setValue(const QString &name, const QString &key, const QVariant &value);
+    // Several keys of one file with one write of the file. A value equal to
+    // the stored one leaves the file untouched, here and in setValue.
+    void setValues(const QString &name, const QList<QPair<QString, QVariant>> &values);
     QVariant value(const QString &name, const QString &key,
                    const QVariant &defaultValue = QVariant());
     bool contains(const QString &name, const QString &key);

@@ -1,13 +1,14 @@
 #include "platform/ProcessControl.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -67,7 +68,14 @@ bool isSameUser(qint64 pid)
 // The resolved path of the file the process runs; empty when unreadable.
 QString executablePathOf(qint64 pid)
 {
-    QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    // A bare readlink: this runs for every process on the machine while the
+    // program starts, and QFile::symLinkTarget stats and resolves on top.
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (length <= 0 || length >= ssize_t(sizeof buffer))
+        return QString();
+    QString target = QFile::decodeName(QByteArray(buffer, int(length)));
     const QString deleted = QStringLiteral(" (deleted)");
     if (target.endsWith(deleted)) // replaced on disk while running
         target.chop(deleted.size());
@@ -92,15 +100,23 @@ QString resolvedExecutablePath(const QString &path)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
 }
 
-QList<ProcInfo> ownProcesses()
+// Every live process of this user but this one for which wanted(pid) holds.
+// wanted runs first: it is the cheap test that rules out nearly every
+// process, so stat and status are read only for the few it lets through.
+template <typename Predicate>
+QList<ProcInfo> ownProcessesWhere(Predicate wanted)
 {
     QList<ProcInfo> result;
     const qint64 self = getpid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == self)
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return result;
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || pid <= 0 || pid == self)
+            continue;
+        if (!wanted(pid))
             continue;
         ProcInfo info;
         if (!readStat(pid, info) || info.state == 'Z' || info.state == 'X')
@@ -109,18 +125,22 @@ QList<ProcInfo> ownProcesses()
             continue;
         result.append(info);
     }
+    ::closedir(proc);
     return result;
+}
+
+QList<ProcInfo> ownProcesses()
+{
+    return ownProcessesWhere([](qint64) { return true; });
 }
 
 template <typename Predicate>
 QList<qint64> ownProcessIdsWhere(Predicate matches)
 {
     QList<qint64> pids;
-    const QList<ProcInfo> processes = ownProcesses();
-    for (const ProcInfo &info : processes) {
-        if (matches(info.pid))
-            pids.append(info.pid);
-    }
+    const QList<ProcInfo> processes = ownProcessesWhere(matches);
+    for (const ProcInfo &info : processes)
+        pids.append(info.pid);
     return pids;
 }
 

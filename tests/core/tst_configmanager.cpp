@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using kelto::test::TestAppDir;
 
@@ -71,6 +72,39 @@ private slots:
         store()->remove("AppSettingInfo", "SystemOption");
         QVERIFY(!store()->contains("AppSettingInfo", "SystemOption/isCloseToTrayIcon"));
         QVERIFY(!readAllOf(file.fileName()).contains("isCloseToTrayIcon"));
+    }
+
+    void unchangedWriteLeavesTheFileAndABatchWritesAll()
+    {
+        store()->addConfig("AppVersionInfo", "config/AppVersionInfo.ini");
+        const QString path = m_app->filePath("config/AppVersionInfo.ini");
+        // Every write replaces the file by a rename: a new inode tells a rewrite.
+        const auto inode = [&] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        store()->setValue("AppVersionInfo", "Info/version", "1.2.0");
+        const ino_t written = inode();
+        QVERIFY(written != 0);
+
+        store()->setValue("AppVersionInfo", "Info/version", "1.2.0");
+        store()->setValues("AppVersionInfo", {{"Info/version", "1.2.0"}});
+        QCOMPARE(inode(), written);
+
+        store()->setValues("AppVersionInfo", {{"Info/version", "1.3.0"}, {"Info/env", "prod"}});
+        QVERIFY(inode() != written);
+        const QByteArray bytes = readAllOf(path);
+        QVERIFY2(bytes.contains("version=1.3.0") && bytes.contains("env=prod"), bytes.constData());
+
+        // Another writer changed the key behind this store's back: writing the
+        // value this store last saw is a change and must reach the file.
+        {
+            QFile other(path);
+            QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            other.write("[Info]\nenv=prod\nversion=9.9.9\n");
+        }
+        store()->setValue("AppVersionInfo", "Info/version", "1.3.0");
+        QVERIFY2(readAllOf(path).contains("version=1.3.0"), readAllOf(path).constData());
     }
 
     void secondRegistrationKeepsFirstPath()
