@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <optional>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,6 +70,34 @@ qint64 privateBytes(const QString &pid)
     return kib * 1024;
 }
 
+// CPU time (user + system, in clock ticks) of one process, 0 when gone.
+qint64 cpuTicks(const QString &pid)
+{
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+}
+
+// The CPU ticks of each program of a session, by its short name.
+QMap<QString, qint64> sessionCpuTicks(qint64 session)
+{
+    QMap<QString, qint64> ticks;
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric || sessionOf(entry) != session)
+            continue;
+        QFile comm("/proc/" + entry + "/comm");
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : entry;
+        ticks[name] += cpuTicks(entry);
+    }
+    return ticks;
+}
+
 qint64 sessionPrivateBytes(qint64 session)
 {
     qint64 total = 0;
@@ -107,6 +137,8 @@ struct Sample
 {
     double startMs = 0;
     double privateMiB = 0;
+    // Share of a core per program of the tree while it sat idle (idle runs only).
+    QMap<QString, double> idleShare;
 };
 
 struct Subject
@@ -126,7 +158,8 @@ public:
     {
     }
 
-    std::optional<Sample> run(const Subject &subject, QTextStream &err)
+    // idleMs > 0: after the memory, the CPU the tree uses while nothing happens.
+    std::optional<Sample> run(const Subject &subject, QTextStream &err, int idleMs = 0)
     {
         QTemporaryDir root;
         if (!root.isValid())
@@ -184,7 +217,16 @@ public:
         std::optional<Sample> sample;
         if (seen) {
             waitFor([] { return false; }, m_settleMs, process);
-            sample = Sample{startMs, double(sessionPrivateBytes(session)) / (1024.0 * 1024.0)};
+            sample = Sample{startMs, double(sessionPrivateBytes(session)) / (1024.0 * 1024.0), {}};
+            if (idleMs > 0 && process.state() != QProcess::NotRunning) {
+                const QMap<QString, qint64> before = sessionCpuTicks(session);
+                waitFor([] { return false; }, idleMs, process);
+                const QMap<QString, qint64> after = sessionCpuTicks(session);
+                const double ticksPerSecond = double(::sysconf(_SC_CLK_TCK));
+                for (auto it = after.begin(); it != after.end(); ++it)
+                    sample->idleShare[it.key()] =
+                        double(it.value() - before.value(it.key())) / ticksPerSecond / (idleMs / 1000.0);
+            }
             if (process.state() == QProcess::NotRunning) {
                 err << subject.name << ": ended during the settle time\n";
                 sample.reset();
@@ -249,9 +291,13 @@ int main(int argc, char *argv[])
                                           "ms", "2000");
     parser.addOption(runsOption);
     parser.addOption(settleOption);
+    const QCommandLineOption idleOption("idle-ms", "Idle time over which the program's CPU is read (0: none).",
+                                        "ms", "30000");
+    parser.addOption(idleOption);
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int settleMs = std::max(0, parser.value(settleOption).toInt());
+    const int idleMs = std::max(0, parser.value(idleOption).toInt());
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -286,5 +332,19 @@ int main(int argc, char *argv[])
                .arg("private memory of the tree, MiB", -34).arg(bmem, 10, 'f', 1).arg(rmem, 10, 'f', 1)
                .arg(rmem / std::max(1.0, bmem), 7, 'f', 2);
     out << "runs of each: " << runs << ", memory read " << settleMs << " ms after the shown line\n";
+    if (idleMs > 0) {
+        const std::optional<Sample> idle = runner.run(real, err, idleMs);
+        if (!idle)
+            return 1;
+        double total = 0;
+        QStringList parts;
+        for (auto it = idle->idleShare.begin(); it != idle->idleShare.end(); ++it) {
+            total += it.value();
+            parts << QString("%1 %2 %").arg(it.key()).arg(100.0 * it.value(), 0, 'f', 2);
+        }
+        out << QString("idle CPU of the program's tree over %1 s, no device, no simulator: %2 % of a core "
+                       "(%3)   goal hub + telemetry process <= 0.3 %\n")
+                   .arg(idleMs / 1000).arg(100.0 * total, 0, 'f', 2).arg(parts.join(", "));
+    }
     return 0;
 }

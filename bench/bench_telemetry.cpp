@@ -277,9 +277,14 @@ int runRealPlugins(int samples, const QString &rate, bool devices, bool idle)
         return 1;
     }
     if (idle) {
-        auto never = [] { return false; };
-        runEventsUntil(never, 2000); // start-up searches done
-        out << "cpu " << cpuShare([&] { runEventsUntil(never, 8000); }) << "\n";
+        // A plain event loop: the bench's own polling tick would be measured too.
+        auto idleFor = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        idleFor(2000); // start-up searches done
+        out << "cpu " << cpuShare([&] { idleFor(20000); }) << "\n";
         return 0;
     }
     // The process's own frame writer, moved between two clocks: the plug-ins
