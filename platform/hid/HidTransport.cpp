@@ -1,10 +1,11 @@
 #include "platform/hid/HidTransport.h"
 
+#include "platform/hid/HandleTurns.h"
+
 #include <hidapi.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <mutex>
 
 #include <unistd.h>
@@ -24,27 +25,28 @@ public:
     explicit HidapiDevice(hid_device *device) : m_device(device) {}
     ~HidapiDevice() override
     {
-        std::lock_guard<std::timed_mutex> handleLock(m_handleMutex);
+        m_turns.enter();
         std::lock_guard<std::mutex> libraryLock(g_libraryMutex);
         hid_close(m_device);
     }
 
     int write(const unsigned char *data, std::size_t length) override
     {
-        std::lock_guard<std::timed_mutex> lock(m_handleMutex);
-        return hid_write(m_device, data, length);
+        m_turns.enter();
+        const int written = hid_write(m_device, data, length);
+        m_turns.leave();
+        return written;
     }
     int read(unsigned char *data, std::size_t length, int timeoutMs) override
     {
         // A write that the device is slow to take holds the handle; the read
         // then counts as one that timed out rather than stalling the worker
         // behind it.
-        std::unique_lock<std::timed_mutex> lock(m_handleMutex, std::defer_lock);
-        if (timeoutMs < 0)
-            lock.lock();
-        else if (!lock.try_lock_for(std::chrono::milliseconds(timeoutMs)))
+        if (!m_turns.enterRead(timeoutMs))
             return 0;
-        return hid_read_timeout(m_device, data, length, timeoutMs);
+        const int got = hid_read_timeout(m_device, data, length, timeoutMs);
+        m_turns.leave();
+        return got;
     }
 
 private:
@@ -52,7 +54,7 @@ private:
     // Each call on a handle may free and replace the handle's own error
     // string (the reader's and the writer's threads share a handle), so no
     // two calls on one handle overlap.
-    std::timed_mutex m_handleMutex;
+    HandleTurns m_turns;
 };
 
 class HidapiBackend : public Backend

@@ -1,6 +1,8 @@
 // The HID transport on the real hidapi (hidraw), with no device plugged in:
 // the SDKs call it from several threads at once, and the library itself is
-// not thread-safe, so the transport must keep the calls apart.
+// not thread-safe, so the transport must keep the calls apart. The turns on
+// one handle are tested on their own: no hidraw node exists here.
+#include "platform/hid/HandleTurns.h"
 #include "platform/hid/HidTransport.h"
 
 #include <QTemporaryDir>
@@ -8,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +59,47 @@ private slots:
                 ++found;
         });
         QCOMPARE(found.load(), 0);
+    }
+
+    // The worker reads again the moment its read ends; a write that waits
+    // must still get the handle next, and a read never runs beside another call.
+    void aWaitingWriteGoesBeforeTheNextRead()
+    {
+        hid::HandleTurns turns;
+        std::mutex orderMutex;
+        std::vector<std::string> order;
+        const auto note = [&](const char *call) {
+            std::lock_guard<std::mutex> lock(orderMutex);
+            order.emplace_back(call);
+        };
+
+        QVERIFY(turns.enterRead(-1));
+        std::thread writer([&] {
+            turns.enter();
+            note("write");
+            turns.leave();
+        });
+        QTRY_COMPARE(turns.waiting(), 1);
+        QVERIFY(!turns.enterRead(0)); // the handle is taken
+        turns.leave();
+        QVERIFY(turns.enterRead(5000));
+        note("read");
+        turns.leave();
+        writer.join();
+        QCOMPARE(order, (std::vector<std::string>{"write", "read"}));
+    }
+
+    void aReadGivesUpAfterItsTimeout()
+    {
+        hid::HandleTurns turns;
+        turns.enter(); // a write the device is slow to take
+        std::atomic<bool> readGotIn{true};
+        std::thread reader([&] { readGotIn = turns.enterRead(20); });
+        reader.join();
+        QVERIFY(!readGotIn);
+        turns.leave();
+        QVERIFY(turns.enterRead(0));
+        turns.leave();
     }
 };
 

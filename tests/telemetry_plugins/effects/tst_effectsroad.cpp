@@ -68,6 +68,20 @@ QList<int> enclosedSilences(const QList<int> &levels)
     return out;
 }
 
+// "51x30 0x1 51x30 ...": the levels as runs, for a failure's message.
+QByteArray describeRuns(const QList<int> &levels)
+{
+    QByteArray out;
+    for (int i = 0; i < levels.size();) {
+        int end = i;
+        while (end < levels.size() && levels.at(end) == levels.at(i))
+            ++end;
+        out += QByteArray::number(levels.at(i)) + 'x' + QByteArray::number(end - i) + ' ';
+        i = end;
+    }
+    return out.trimmed();
+}
+
 } // namespace
 
 class TestEffectsRoad : public QObject
@@ -147,9 +161,14 @@ private slots:
         QVERIFY(yoke.contains(QByteArray::fromHex("67E40C3333") + QByteArray(50, '\0')));
         const QList<int> motor = yokeLevels();
         QVERIFY(std::all_of(motor.begin(), motor.end(), [](int l) { return l == 0 || l == 51; }));
+        // A silence of any other length means levels were lost on the way:
+        // the writer was kept from the device while they waited.
         const QList<int> silences = enclosedSilences(motor);
-        QVERIFY(silences.contains(1));
-        QVERIFY(std::any_of(silences.begin(), silences.end(), [](int n) { return n >= kFramesPerScene / 2; }));
+        const QByteArray runs = describeRuns(motor);
+        QVERIFY2(silences.contains(1), runs);
+        QVERIFY2(std::any_of(silences.begin(), silences.end(), [](int n) { return n >= kFramesPerScene / 2; }), runs);
+        QVERIFY2(std::all_of(silences.begin(), silences.end(), [](int n) { return n == 1 || n >= kFramesPerScene / 2; }),
+                 runs);
 
         // Its screen panel: the record of the sample, in two parts of 50 bytes.
         const ScreenDataRecord record = ScreenDataRecord::fromTelemetry(climb);
