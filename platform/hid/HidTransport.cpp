@@ -19,21 +19,24 @@ namespace {
 // start, end or free the library's state, never run at the same time.
 std::mutex g_libraryMutex;
 
-class HidapiDevice : public Device
+// Each call on a handle may free and replace the handle's own error string
+// (the reader's and the writer's threads share a handle), so no two calls on
+// one handle overlap. Every backend's handles keep that rule, so the fakes
+// of the tests and benchmarks run under the library's own turns.
+class TakingTurns : public Device
 {
 public:
-    explicit HidapiDevice(hid_device *device) : m_device(device) {}
-    ~HidapiDevice() override
+    explicit TakingTurns(std::unique_ptr<Device> device) : m_device(std::move(device)) {}
+    ~TakingTurns() override
     {
-        m_turns.enter();
-        std::lock_guard<std::mutex> libraryLock(g_libraryMutex);
-        hid_close(m_device);
+        m_turns.enter(); // the close waits for the call under way
+        m_device.reset();
     }
 
     int write(const unsigned char *data, std::size_t length) override
     {
         m_turns.enter();
-        const int written = hid_write(m_device, data, length);
+        const int written = m_device->write(data, length);
         m_turns.leave();
         return written;
     }
@@ -44,17 +47,37 @@ public:
         // behind it.
         if (!m_turns.enterRead(timeoutMs))
             return 0;
-        const int got = hid_read_timeout(m_device, data, length, timeoutMs);
+        const int got = m_device->read(data, length, timeoutMs);
         m_turns.leave();
         return got;
     }
 
 private:
-    hid_device *m_device;
-    // Each call on a handle may free and replace the handle's own error
-    // string (the reader's and the writer's threads share a handle), so no
-    // two calls on one handle overlap.
+    std::unique_ptr<Device> m_device;
     HandleTurns m_turns;
+};
+
+class HidapiDevice : public Device
+{
+public:
+    explicit HidapiDevice(hid_device *device) : m_device(device) {}
+    ~HidapiDevice() override
+    {
+        std::lock_guard<std::mutex> libraryLock(g_libraryMutex);
+        hid_close(m_device);
+    }
+
+    int write(const unsigned char *data, std::size_t length) override
+    {
+        return hid_write(m_device, data, length);
+    }
+    int read(unsigned char *data, std::size_t length, int timeoutMs) override
+    {
+        return hid_read_timeout(m_device, data, length, timeoutMs);
+    }
+
+private:
+    hid_device *m_device;
 };
 
 class HidapiBackend : public Backend
@@ -148,7 +171,10 @@ std::vector<DeviceInfo> enumerate(unsigned short vendorId, unsigned short produc
 std::shared_ptr<Device> open(const std::string &path, OpenError *error)
 {
     OpenError ignored = OpenError::None;
-    return backend().open(path, error ? error : &ignored);
+    std::unique_ptr<Device> device = backend().open(path, error ? error : &ignored);
+    if (!device)
+        return nullptr;
+    return std::make_shared<TakingTurns>(std::move(device));
 }
 
 int changeEventFd()
