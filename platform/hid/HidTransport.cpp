@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -18,6 +20,9 @@ namespace {
 // replaces one process-wide error string, so those calls, and the ones that
 // start, end or free the library's state, never run at the same time.
 std::mutex g_libraryMutex;
+
+// hidapi's read timeouts are whole milliseconds.
+constexpr int kShortestReadMs = 1;
 
 // Each call on a handle may free and replace the handle's own error string
 // (the reader's and the writer's threads share a handle), so no two calls on
@@ -47,8 +52,15 @@ public:
         // behind it.
         if (!m_turns.enterRead(timeoutMs))
             return 0;
-        const int got = m_device->read(data, length, timeoutMs);
+        // The shortest read is the one the SDKs make while they send: held
+        // for its whole wait, it would make nearly every write wait out the
+        // read under way. It looks without waiting and then waits off the
+        // handle; what comes in that wait, the next read takes.
+        const bool shortest = timeoutMs > 0 && timeoutMs <= kShortestReadMs;
+        const int got = m_device->read(data, length, shortest ? 0 : timeoutMs);
         m_turns.leave();
+        if (shortest && got == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
         return got;
     }
 

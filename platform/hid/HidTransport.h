@@ -30,7 +30,10 @@ struct DeviceInfo
 enum class OpenError { None, PermissionDenied, Failed };
 
 // An open collection; destroying it closes it. read and write may be called
-// from two threads at once; the calls on one handle take turns.
+// from two threads at once; the calls on one handle take turns, and a write
+// that waits goes before the next read. A read with the shortest timeout
+// (1 ms) never waits on the handle: it looks, then waits off it, and what
+// arrives in that wait comes with the next read.
 class Device
 {
 public:

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +38,62 @@ void runTogether(int count, Work work)
     for (std::thread &thread : threads)
         thread.join();
 }
+// A device whose waiting reads end only when let go, as a hidraw read waits
+// for input that does not come; a read that does not wait returns at once.
+struct WaitingReads
+{
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false;
+    std::atomic<int> writes{0};
+
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+        }
+        letGo.notify_all();
+    }
+};
+
+class WaitingDevice : public hid::Device
+{
+public:
+    explicit WaitingDevice(std::shared_ptr<WaitingReads> state) : m_state(std::move(state)) {}
+    int write(const unsigned char *, std::size_t length) override
+    {
+        ++m_state->writes;
+        return int(length);
+    }
+    int read(unsigned char *, std::size_t, int timeoutMs) override
+    {
+        if (timeoutMs == 0)
+            return 0;
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        m_state->letGo.wait(lock, [this] { return m_state->released; });
+        return 0;
+    }
+
+private:
+    std::shared_ptr<WaitingReads> m_state;
+};
+
+class WaitingBackend : public hid::Backend
+{
+public:
+    explicit WaitingBackend(std::shared_ptr<WaitingReads> state) : m_state(std::move(state)) {}
+    bool init() override { return true; }
+    void exit() override {}
+    std::vector<hid::DeviceInfo> enumerate(unsigned short, unsigned short) override { return {}; }
+    std::unique_ptr<hid::Device> open(const std::string &, hid::OpenError *) override
+    {
+        return std::make_unique<WaitingDevice>(m_state);
+    }
+
+private:
+    std::shared_ptr<WaitingReads> m_state;
+};
 } // namespace
 
 class TestHidTransport : public QObject
@@ -87,6 +145,36 @@ private slots:
         turns.leave();
         writer.join();
         QCOMPARE(order, (std::vector<std::string>{"write", "read"}));
+    }
+
+    // While a device is sent to, its worker reads with the shortest timeout
+    // over and over; the writes must get through between those reads without
+    // waiting for input that does not come.
+    void aShortReadNeverWaitsOnTheHandle()
+    {
+        auto state = std::make_shared<WaitingReads>();
+        WaitingBackend backend(state);
+        hid::setBackendForTesting(&backend);
+        std::shared_ptr<hid::Device> device = hid::open("/dev/waiting");
+        hid::setBackendForTesting(nullptr);
+        QVERIFY(device);
+
+        std::atomic<bool> stop{false};
+        std::thread reader([&] {
+            unsigned char frame[64];
+            while (!stop)
+                device->read(frame, sizeof frame, 1);
+        });
+        std::thread writer([&] {
+            const unsigned char report[2] = {0x24, 0x00};
+            for (int i = 0; i < 20; ++i)
+                device->write(report, sizeof report);
+        });
+        QTRY_COMPARE(state->writes.load(), 20);
+        stop = true;
+        state->release(); // a read held on the handle ends now
+        writer.join();
+        reader.join();
     }
 
     void aReadGivesUpAfterItsTimeout()
