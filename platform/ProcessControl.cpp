@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -293,6 +294,28 @@ bool isPidEntry(const dirent *entry)
     return entry->d_name[0] >= '1' && entry->d_name[0] <= '9';
 }
 
+// The id the kernel gave last to a new process or thread (in our pid
+// namespace), -1 when unknown. Unchanged between two looks: nothing started.
+qint64 lastCreatedPid()
+{
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char buffer[128];
+    const ssize_t got = ::read(fd, buffer, sizeof(buffer) - 1);
+    ::close(fd);
+    if (got <= 0)
+        return -1;
+    buffer[got] = '\0';
+    // "0.03 0.35 1.25 1/233 19879": the last field.
+    const char *last = std::strrchr(buffer, ' ');
+    if (!last)
+        return -1;
+    bool ok = false;
+    const qint64 pid = QByteArray(last + 1).trimmed().toLongLong(&ok);
+    return ok ? pid : -1;
+}
+
 // Gone since the listing, or a zombie: not running.
 bool isRunning(qint64 pid)
 {
@@ -327,13 +350,29 @@ ProgramWatch::ProgramWatch(const QString &programName)
 QList<qint64> ProgramWatch::scan(bool *ok, int *errorNumber)
 {
     QList<qint64> pids;
-    DIR *proc = nullptr;
-    if (!openProcessTable(&proc, ok, errorNumber))
-        return pids;
     const bool fullPass = ++m_scansSinceFullPass >= kFullPassScans;
     if (fullPass)
         m_scansSinceFullPass = 0;
+    // Read before the listing: a process that starts after it changes the
+    // next look's value, so it is listed then.
+    const qint64 lastPid = lastCreatedPid();
+    const bool nothingStarted = lastPid >= 0 && lastPid == m_lastPid;
+    m_lastPid = lastPid;
+    if (nothingStarted && !fullPass && !m_anyMatch && m_youngLooksLeft == 0) {
+        // Listing the table is most of an idle look's cost, and with no new
+        // process, no match and none young it would read nothing.
+        if (ok)
+            *ok = true;
+        if (errorNumber)
+            *errorNumber = 0;
+        return pids;
+    }
+    DIR *proc = nullptr;
+    if (!openProcessTable(&proc, ok, errorNumber))
+        return pids;
     ++m_generation;
+    m_anyMatch = false;
+    m_youngLooksLeft = 0;
     while (const dirent *entry = ::readdir(proc)) {
         if (m_name.isEmpty() || !isPidEntry(entry))
             continue;
@@ -350,11 +389,13 @@ QList<qint64> ProgramWatch::scan(bool *ok, int *errorNumber)
         const bool read = fullPass || it->matches || it->youngScansLeft > 0;
         if (it->youngScansLeft > 0)
             --it->youngScansLeft;
-        if (!read)
-            continue;
-        it->matches = runsProgram(entry->d_name, m_name);
-        if (it->matches && isRunning(pid))
-            pids.append(pid);
+        m_youngLooksLeft = std::max(m_youngLooksLeft, it->youngScansLeft);
+        if (read) {
+            it->matches = runsProgram(entry->d_name, m_name);
+            if (it->matches && isRunning(pid))
+                pids.append(pid);
+        }
+        m_anyMatch = m_anyMatch || it->matches;
     }
     ::closedir(proc);
     // Processes that have gone.

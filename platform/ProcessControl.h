@@ -42,7 +42,9 @@ QList<qint64> findProcessesByProgramName(const QString &programName, bool *ok = 
 // far more than listing the process table, so a process is read when it first
 // shows, on each look while it is young (a launcher such as Wine sets argv[0]
 // just after the start), and at a slow full pass; a match is read on every
-// look. Not thread-safe: one thread uses one watch.
+// look. A look when no process has started since the last one, none is
+// young and none matches lists nothing. Not thread-safe: one thread uses one
+// watch.
 class ProgramWatch
 {
 public:
@@ -66,6 +68,9 @@ private:
     QHash<qint64, Seen> m_seen;
     quint32 m_generation = 0;
     int m_scansSinceFullPass = 0;
+    qint64 m_lastPid = -1;    // the kernel's last new pid at the previous look
+    bool m_anyMatch = false;  // a process listed last time runs the program
+    int m_youngLooksLeft = 0; // looks on which a listed process is still young
 };
 
 } // namespace kelto::platform
