@@ -3,6 +3,7 @@
 #include "core/ClientInfo.h"
 #include "core/TrackEvents.h"
 #include "platform/AppPaths.h"
+#include "platform/LogThrottle.h"
 
 #include <kelto/BuildSettings.h>
 
@@ -65,6 +66,7 @@ struct UploadSettings
     QString secondaryOverride;
     int intervalMs = 2000;
     int timeoutMs = kDefaultUploadTimeoutMs;
+    int errorLogWindowMs = kelto::platform::LogThrottle::kWindowMs;
 };
 UploadSettings &uploadSettings()
 {
@@ -111,6 +113,11 @@ void TrackManager::setUploadTimeoutForTesting(int ms)
     uploadSettings().timeoutMs = ms;
 }
 
+void TrackManager::setUploadErrorLogWindowForTesting(int ms)
+{
+    uploadSettings().errorLogWindowMs = ms;
+}
+
 QString TrackManager::cacheFilePath()
 {
     return kelto::platform::applicationDirPath() + "/" + kCacheFolder + "/" + kCacheFileName;
@@ -143,6 +150,10 @@ TrackManager::TrackManager(QObject *parent) : QObject(parent)
     connect(m_timer, &QTimer::timeout, this, &TrackManager::onBatchReport);
     m_network = new QNetworkAccessManager(this);
     connect(m_network, &QNetworkAccessManager::finished, this, &TrackManager::onNetworkReplyFinished);
+    // Offline, a post fails on every tick (2 s): one line a minute per
+    // collector, with the count, keeps the log readable and unrotated.
+    m_uploadErrors = new kelto::platform::LogThrottle(QStringLiteral("%1 more failed uploads to %2"), this);
+    m_uploadErrors->setWindow(uploadSettings().errorLogWindowMs);
 
     const QString path = cacheFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -456,8 +467,8 @@ void TrackManager::onNetworkReplyFinished(QNetworkReply *reply)
         const QString why = reply->error() != QNetworkReply::NoError
                                 ? reply->errorString()
                                 : QStringLiteral("HTTP status %1").arg(status);
-        qWarning().noquote().nospace() << "[Track] upload network error: " << why << " remain "
-                                       << ids.size() << " records";
+        m_uploadErrors->warn(reply->url().host(), QStringLiteral("[Track] upload network error: %1 remain %2 records")
+                                                      .arg(why, QString::number(ids.size())));
         return;
     }
     deleteUploaded(ids);

@@ -27,6 +27,10 @@ struct PendingTrackEvent
 // or when they can never be sent, so events survive network failures and
 // restarts. A damaged cache file is kept under another name and replaced by
 // an empty one. GUI thread only.
+namespace kelto::platform {
+class LogThrottle;
+}
+
 class TrackManager : public QObject
 {
     Q_OBJECT
@@ -57,6 +61,8 @@ public:
     static void setUploadUrlsForTesting(const QString &primary, const QString &secondary);
     static void setReportIntervalForTesting(int ms);
     static void setUploadTimeoutForTesting(int ms);
+    // The window in which repeated upload failures are counted, not logged.
+    static void setUploadErrorLogWindowForTesting(int ms);
 
 public slots:
     void onBatchReport();
@@ -88,6 +94,7 @@ private:
     QString m_sessionId;
     QTimer *m_timer = nullptr;
     QNetworkAccessManager *m_network = nullptr;
+    kelto::platform::LogThrottle *m_uploadErrors = nullptr;
     QSqlDatabase m_db;
     bool m_dbReady = false;
     QNetworkReply *m_inFlight = nullptr; // at most one post at a time

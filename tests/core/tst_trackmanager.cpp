@@ -145,6 +145,7 @@ private slots:
         m_server->setReply("POST", kSecondaryPath, ScriptedReply::json("{}"));
         TrackManager::setUploadUrlsForTesting(m_server->url(kPrimaryPath), m_server->url(kSecondaryPath));
         TrackManager::setUploadTimeoutForTesting(10000);
+        TrackManager::setUploadErrorLogWindowForTesting(60000);
         clearLoggedMessages();
     }
 
@@ -312,6 +313,29 @@ private slots:
         TrackManager::instance()->onBatchReport();
         QCOMPARE(probe.count(), 1);
         QCOMPARE(probe.scalar("SELECT COUNT(*) FROM track_events WHERE CAST(json_text AS TEXT) LIKE '%young%'"), qint64(1));
+    }
+
+    // Offline, every tick's post fails: the first failure is logged, the
+    // rest of the window only counted, then written once with the count.
+    void repeatedUploadFailuresAreCounted()
+    {
+        {
+            CacheProbe probe;
+            probe.insertRows(1, QDateTime::currentMSecsSinceEpoch(), eventJson("e"));
+        }
+        m_server->setReply("POST", kSecondaryPath, ScriptedReply::json("{}", 503));
+        TrackManager::setUploadErrorLogWindowForTesting(1500);
+        TrackManager::init();
+        // A tick while a post is in flight sends nothing, so tick until each post went.
+        for (int i = 1; i <= 4; ++i)
+            QTRY_VERIFY((TrackManager::instance()->onBatchReport(), m_server->requestCount(kSecondaryPath) >= i));
+        QTRY_COMPARE(loggedMessages().filter("[Track] upload network error:").size(), 1);
+        const QString host = QUrl(m_server->url(kSecondaryPath)).host();
+        QCOMPARE(loggedMessages().filter("[Track] upload network error:").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedMessages().filter(", 3 more failed uploads to " + host).size(), 1, 10000);
+        QCOMPARE(loggedMessages().filter("[Track] upload network error:").size(), 2);
+        CacheProbe probe;
+        QCOMPARE(probe.count(), 1);
     }
 
     void failedUploadKeepsRowsSuccessDeletes()
