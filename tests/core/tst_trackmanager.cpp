@@ -331,8 +331,12 @@ private slots:
             QTRY_VERIFY((TrackManager::instance()->onBatchReport(), m_server->requestCount(kSecondaryPath) >= i));
         QTRY_COMPARE(loggedMessages().filter("[Track] upload network error:").size(), 1);
         const QString host = QUrl(m_server->url(kSecondaryPath)).host();
-        QCOMPARE(loggedMessages().filter("[Track] upload network error:").size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(loggedMessages().filter(", 3 more failed uploads to " + host).size(), 1, 10000);
+        const QRegularExpression counted(", (\\d+) more failed uploads to " + QRegularExpression::escape(host) + "$");
+        QTRY_VERIFY_WITH_TIMEOUT(!loggedMessages().filter(counted).isEmpty(), 10000);
+        // A tick may have sent one more post than the loop waited for.
+        const int posts = m_server->requestCount(kSecondaryPath);
+        QVERIFY(posts >= 4);
+        QCOMPARE(counted.match(loggedMessages().filter(counted).constFirst()).captured(1).toInt(), posts - 1);
         QCOMPARE(loggedMessages().filter("[Track] upload network error:").size(), 2);
         CacheProbe probe;
         QCOMPARE(probe.count(), 1);
